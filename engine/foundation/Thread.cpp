@@ -1,0 +1,83 @@
+#include "foundation/Thread.h"
+
+#include "platform/Clock.h"
+#include "platform/Threads.h"
+
+namespace vyx {
+
+namespace {
+constexpr int PriorityTable[7] = {-15, -2, -1, 0, 1, 2, 15};
+}
+
+int ThreadPriorityValue(int32_t index) {
+    if (index < 0)
+        index = 0;
+    if (index > 6)
+        index = 6;
+    return PriorityTable[index];
+}
+
+Thread::Thread() = default;
+
+Thread::~Thread() {
+    if (handle_)
+        Cancel();
+}
+
+void Thread::ThreadEntry(void* object) {
+    auto* self = static_cast<Thread*>(object);
+    self->Execute();
+    if (self->OnEnd)
+        self->OnEnd.code(self->OnEnd.object, self);
+}
+
+bool Thread::Start(int32_t priority) {
+    if (handle_) {
+        // One system thread per object at a time: a finished one is joined before the next starts.
+        if (!platform::ThreadEnded(handle_))
+            return false;
+        platform::CloseThread(handle_);
+        handle_ = nullptr;
+    }
+    priority_ = priority;
+    handle_ = platform::CreateThread(&Thread::ThreadEntry, this, &threadId_);
+    if (!handle_)
+        return false;
+    SetPriority(priority);
+    return true;
+}
+
+void Thread::Cancel() {
+    if (!handle_)
+        return;
+    platform::ThreadHandle* handle = handle_;
+    handle_ = nullptr;
+    platform::CloseThread(handle);
+}
+
+uint32_t Thread::Suspend() { return platform::SuspendThread(handle_); }
+
+uint32_t Thread::Resume() { return platform::ResumeThread(handle_); }
+
+void Thread::Wait(uint32_t ms) {
+    if (handle_)
+        platform::WaitThread(handle_, ms);
+}
+
+void Thread::Sleep(uint32_t ms) { platform::SleepMilliseconds(ms); }
+
+void Thread::SetPriority(int32_t priority) {
+    priority_ = priority;
+    if (handle_)
+        platform::SetThreadPriority(handle_, ThreadPriorityValue(priority));
+}
+
+bool Thread::GetIsCurrentThread() const { return platform::IsCurrentThread(handle_); }
+
+int Thread::GetSystemPriority() const { return platform::GetThreadPriority(handle_); }
+
+bool Thread::WaitIfSuspended() { return platform::WaitIfSuspended(); }
+
+bool Thread::CancelRequested() { return platform::CancelRequested(); }
+
+} // namespace vyx
