@@ -1,18 +1,20 @@
 // A counting semaphore with a maximum.
 #pragma once
 
+#include "foundation/_Object.h"
+
 #include <cstdint>
 
 namespace vyx {
 
 namespace platform { struct SemaphoreHandle; }
 
-class Semaphore {
+class Semaphore : public _Object {
 public:
     // On invalid counts logs "CreateSemaphore error,count=%d,max=%d" and holds no semaphore: every
     // operation then fails.
     Semaphore(int initial, int maximum);
-    virtual ~Semaphore();
+    ~Semaphore() override;
     Semaphore(const Semaphore&) = delete;
     Semaphore& operator=(const Semaphore&) = delete;
 

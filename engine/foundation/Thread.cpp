@@ -17,7 +17,11 @@ int ThreadPriorityValue(int32_t index) {
     return PriorityTable[index];
 }
 
-Thread::Thread() = default;
+Thread::Thread() {
+    Priority.Bind(this, &Thread::GetPriority, &Thread::SetPriority);
+    IsCurrentThread.Bind(this, &Thread::GetIsCurrentThread);
+    IsLive.Bind(this, &Thread::GetIsLive);
+}
 
 Thread::~Thread() {
     if (handle_)
@@ -28,7 +32,7 @@ void Thread::ThreadEntry(void* object) {
     auto* self = static_cast<Thread*>(object);
     self->Execute();
     if (self->OnEnd)
-        self->OnEnd.code(self->OnEnd.object, self);
+        self->OnEnd(self);
 }
 
 bool Thread::Start(int32_t priority) {
@@ -43,7 +47,7 @@ bool Thread::Start(int32_t priority) {
     handle_ = platform::CreateThread(&Thread::ThreadEntry, this, &threadId_);
     if (!handle_)
         return false;
-    SetPriority(priority);
+    Priority = static_cast<ThreadPriority>(priority);
     return true;
 }
 
@@ -66,7 +70,7 @@ void Thread::Wait(uint32_t ms) {
 
 void Thread::Sleep(uint32_t ms) { platform::SleepMilliseconds(ms); }
 
-void Thread::SetPriority(int32_t priority) {
+void Thread::SetPriority(ThreadPriority priority) {
     priority_ = priority;
     if (handle_)
         platform::SetThreadPriority(handle_, ThreadPriorityValue(priority));

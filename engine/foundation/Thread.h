@@ -8,6 +8,8 @@
 // its own destructor: the base destructor runs after those members are gone.
 #pragma once
 
+#include "foundation/Closure.h"
+#include "foundation/Property.h"
 #include "foundation/ThreadMutex.h"
 
 #include <cstdint>
@@ -30,15 +32,6 @@ enum ThreadPriority : int32_t {
 
 // The Win32 priority of a table index (indexes outside 0..6 are taken as the nearest end).
 int ThreadPriorityValue(int32_t index);
-
-class Thread;
-
-// Called on the thread itself after the body returns: code(object, sender).
-struct ThreadEndEvent {
-    void (*code)(void* object, Thread* sender) = nullptr;
-    void* object = nullptr;
-    explicit operator bool() const { return code != nullptr; }
-};
 
 class Thread : public ThreadMutex {
 public:
@@ -63,9 +56,9 @@ public:
     // The calling thread sleeps ms milliseconds.
     static void Sleep(uint32_t ms);
 
-    int32_t GetPriority() const { return priority_; }
+    ThreadPriority GetPriority() const { return static_cast<ThreadPriority>(priority_); }
     // Stores the index; with a thread its priority changes at once, otherwise at the next Start.
-    void SetPriority(int32_t priority);
+    void SetPriority(ThreadPriority priority);
     // A handle exists: started and not cancelled (still true after the body has returned).
     bool GetIsLive() const { return handle_ != nullptr; }
     bool GetIsCurrentThread() const;
@@ -73,7 +66,11 @@ public:
     // The Win32 priority last asked of the system for the running thread (0 without one).
     int GetSystemPriority() const;
 
-    ThreadEndEvent OnEnd;
+    Property<ThreadPriority> Priority;
+    Property<const bool> IsCurrentThread;
+    Property<const bool> IsLive;
+    // Called on the thread itself after the body returns, when set.
+    Closure<void(Thread* sender)> OnEnd;
 
 protected:
     // For the body: blocks while suspended; false when the body should return (a cancel was asked).

@@ -43,7 +43,7 @@ TEST(ThreadTest, WaitWithoutLimitReturnsAfterTheBody) {
     t.gate.Release(1);
     t.Wait(0);
     EXPECT_EQ(t.runs, 1);
-    EXPECT_TRUE(t.GetIsLive()); // the handle is kept after the body returned
+    EXPECT_TRUE(t.IsLive); // the handle is kept after the body returned
     t.Wait(0);                  // repeated waits are fine
     t.Wait(10);
 }
@@ -70,11 +70,12 @@ TEST(ThreadTest, WaitAndCancelWithoutThreadDoNothing) {
 
 TEST(ThreadTest, PrioritySetBeforeStartIsAppliedAtStart) {
     GatedThread t;
-    t.SetPriority(vyx::ThreadPriorityHighest);
-    EXPECT_EQ(t.GetPriority(), 5);
+    t.Priority = vyx::ThreadPriorityHighest;
+    EXPECT_EQ(t.Priority, 5);
+    EXPECT_EQ(t.GetSystemPriority(), 0); // nothing asked of the system yet
     ASSERT_TRUE(t.Start(5));
     EXPECT_EQ(t.GetSystemPriority(), 2);
-    t.SetPriority(vyx::ThreadPriorityIdle);
+    t.Priority = vyx::ThreadPriorityIdle;
     EXPECT_EQ(t.GetSystemPriority(), -15);
     t.gate.Release(1);
 }
@@ -113,22 +114,23 @@ TEST(ThreadTest, CancelEndsASuspendedBody) {
     EXPECT_FALSE(t.GetIsLive());
 }
 
+struct EndWatcher {
+    void Ended(vyx::Thread* s) {
+        onThread = s->IsCurrentThread;
+        runsThen = static_cast<GatedThread*>(s)->runs.load();
+        sender = s;
+    }
+    std::atomic<vyx::Thread*> sender{nullptr};
+    std::atomic<bool> onThread{false};
+    std::atomic<int> runsThen{-1};
+};
+
 TEST(ThreadTest, OnEndRunsOnTheThreadAfterTheBody) {
-    struct Seen {
-        std::atomic<vyx::Thread*> sender{nullptr};
-        std::atomic<bool> onThread{false};
-        std::atomic<int> runsThen{-1};
-    } seen;
+    EndWatcher seen;
     GatedThread t;
-    t.OnEnd.object = &seen;
-    t.OnEnd.code = [](void* object, vyx::Thread* sender) {
-        auto* s = static_cast<Seen*>(object);
-        s->onThread = sender->GetIsCurrentThread();
-        s->runsThen = static_cast<GatedThread*>(sender)->runs.load();
-        s->sender = sender;
-    };
+    t.OnEnd.Bind(&seen, &EndWatcher::Ended);
     ASSERT_TRUE(t.Start());
-    EXPECT_FALSE(t.GetIsCurrentThread());
+    EXPECT_FALSE(t.IsCurrentThread);
     t.gate.Release(1);
     t.Wait(0);
     EXPECT_EQ(seen.sender.load(), &t);
