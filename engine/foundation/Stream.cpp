@@ -1,5 +1,9 @@
 #include "foundation/Stream.h"
 
+#include <cstdlib>
+
+#include "foundation/String.h"
+
 namespace vyx {
 
 int64_t Stream::Seek(int64_t offset, int origin)
@@ -80,6 +84,53 @@ bool ReadWideChars(Stream* stream, char16_t* buffer, int max)
         return false;
     UnitsFromLittleEndian(buffer, count);
     buffer[count] = 0;
+    return true;
+}
+
+} // namespace vyx
+
+namespace vyx {
+
+bool ReadString(Stream* stream, String& out)
+{
+    uint32_t count = 0;
+    if (!ReadCount(stream, count))
+        return false;
+    if (count == 0) {
+        out.Clear();
+        return true;
+    }
+    const int64_t bytes = int64_t(count) * 2;
+    const int64_t left = BytesLeft(stream);
+    if (left >= 0 && bytes > left)
+        return false; // the stream cannot hold that many units: refuse before allocating
+
+    char16_t* units = nullptr;
+    if (left >= 0) {
+        units = static_cast<char16_t*>(std::malloc(size_t(bytes) + 2));
+        if (!units || !ReadExact(stream, units, bytes)) {
+            std::free(units);
+            return false;
+        }
+    } else {
+        // The stream cannot tell its size: grow the buffer only as bytes arrive.
+        const int64_t chunk = 64 * 1024;
+        int64_t have = 0;
+        while (have < bytes) {
+            const int64_t step = bytes - have < chunk ? bytes - have : chunk;
+            auto* grown = static_cast<char16_t*>(std::realloc(units, size_t(have + step) + 2));
+            if (!grown || !ReadExact(stream, reinterpret_cast<unsigned char*>(grown) + have, step)) {
+                std::free(grown ? grown : units);
+                return false;
+            }
+            units = grown;
+            have += step;
+        }
+    }
+    UnitsFromLittleEndian(units, count);
+    units[count] = 0;
+    out.Set(units, -1);
+    std::free(units);
     return true;
 }
 
