@@ -64,23 +64,18 @@ void StrAppend(char16_t* dst, const char16_t* src)
     StrCopy(dst + StrLen(dst), src);
 }
 
-const char16_t* StrFindChar(const char16_t* text, char16_t ch)
+char16_t* StrFindChar(const char16_t* text, char16_t ch)
 {
     if (!text || ch == 0)
         return nullptr;
     for (; *text; ++text) {
         if (*text == ch)
-            return text;
+            return const_cast<char16_t*>(text);
     }
     return nullptr;
 }
 
-char16_t* StrFindChar(char16_t* text, char16_t ch)
-{
-    return const_cast<char16_t*>(StrFindChar(static_cast<const char16_t*>(text), ch));
-}
-
-const char16_t* StrFindLastChar(const char16_t* text, char16_t ch)
+char16_t* StrFindLastChar(const char16_t* text, char16_t ch)
 {
     if (!text || ch == 0)
         return nullptr;
@@ -89,12 +84,7 @@ const char16_t* StrFindLastChar(const char16_t* text, char16_t ch)
         if (*text == ch)
             found = text;
     }
-    return found;
-}
-
-char16_t* StrFindLastChar(char16_t* text, char16_t ch)
-{
-    return const_cast<char16_t*>(StrFindLastChar(static_cast<const char16_t*>(text), ch));
+    return const_cast<char16_t*>(found);
 }
 
 int StrCompare(const char16_t* a, const char16_t* b)

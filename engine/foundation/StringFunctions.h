@@ -23,10 +23,9 @@ void StrAppendChar(char16_t* dst, char16_t ch);
 void StrAppend(char16_t* dst, const char16_t* src);
 
 // First / last unit equal to ch; null when absent, for a null or empty text, and for ch 0.
-const char16_t* StrFindChar(const char16_t* text, char16_t ch);
-char16_t* StrFindChar(char16_t* text, char16_t ch);
-const char16_t* StrFindLastChar(const char16_t* text, char16_t ch);
-char16_t* StrFindLastChar(char16_t* text, char16_t ch);
+// As strchr, the pointer into the text is not const, so that callers may cut a buffer there.
+char16_t* StrFindChar(const char16_t* text, char16_t ch);
+char16_t* StrFindLastChar(const char16_t* text, char16_t ch);
 
 // Difference of the first unequal code units (unsigned 16-bit), not only its sign.
 // Both null 0, null a -1, null b 1.

@@ -1,21 +1,307 @@
 #include "platform/WideFormat.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+
+#include "platform/CodePage.h"
 
 namespace vyx::platform {
 
-int WideFormatV(char16_t* buffer, size_t capacity, const char16_t* format, va_list)
-{
-    size_t n = 0;
-    while (format && format[n])
-        ++n;
-    if (capacity > 0) {
-        size_t k = n < capacity ? n : capacity - 1;
-        for (size_t i = 0; i < k; ++i)
-            buffer[i] = format[i];
-        buffer[k] = 0;
+namespace {
+
+// Collects output up to capacity - 1 units and counts all of it.
+struct WideSink {
+    char16_t* buffer;
+    size_t capacity;
+    size_t length = 0;
+
+    void Put(char16_t unit)
+    {
+        if (length + 1 < capacity)
+            buffer[length] = unit;
+        ++length;
     }
-    return static_cast<int>(n);
+    void Repeat(char16_t unit, long count)
+    {
+        for (long i = 0; i < count; ++i)
+            Put(unit);
+    }
+    void PutAscii(const char* text, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            Put(static_cast<char16_t>(static_cast<unsigned char>(text[i])));
+    }
+};
+
+enum class Size { Default, Char, Short, Long, LongLong, SizeT, IntMax, PtrDiff, LongDouble };
+
+struct Spec {
+    std::string flags;  // the flag characters as given, for the conversions done by snprintf
+    bool left = false;
+    long width = -1;
+    long precision = -1;
+    Size size = Size::Default;
+};
+
+// Builds "%<flags><width>.<precision><modifier><conversion>" for snprintf.
+std::string NarrowSpec(const Spec& spec, const char* modifier, char conversion)
+{
+    std::string out = "%";
+    out += spec.flags;
+    if (spec.width >= 0)
+        out += std::to_string(spec.width);
+    if (spec.precision >= 0) {
+        out += '.';
+        out += std::to_string(spec.precision);
+    }
+    out += modifier;
+    out += conversion;
+    return out;
+}
+
+template <typename T>
+void PutFormatted(WideSink& sink, const std::string& narrowSpec, T value)
+{
+    char small[128];
+    int n = std::snprintf(small, sizeof small, narrowSpec.c_str(), value);
+    if (n < 0)
+        return;
+    if (static_cast<size_t>(n) < sizeof small) {
+        sink.PutAscii(small, static_cast<size_t>(n));
+        return;
+    }
+    std::string large(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(large.data(), large.size(), narrowSpec.c_str(), value);
+    sink.PutAscii(large.data(), static_cast<size_t>(n));
+}
+
+// Pads a run of units to the field width.
+void PutField(WideSink& sink, const Spec& spec, const char16_t* units, long count)
+{
+    long pad = spec.width > count ? spec.width - count : 0;
+    if (!spec.left)
+        sink.Repeat(u' ', pad);
+    for (long i = 0; i < count; ++i)
+        sink.Put(units[i]);
+    if (spec.left)
+        sink.Repeat(u' ', pad);
+}
+
+void PutWideText(WideSink& sink, const Spec& spec, const char16_t* text)
+{
+    // A null text is an empty String's text: it prints as nothing.
+    long count = 0;
+    if (text) {
+        while (text[count] && (spec.precision < 0 || count < spec.precision))
+            ++count;
+    }
+    PutField(sink, spec, text, count);
+}
+
+void PutNarrowText(WideSink& sink, const Spec& spec, const char* text)
+{
+    std::u16string wide;
+    if (text) {
+        size_t bytes = 0;
+        while (text[bytes] && (spec.precision < 0 || bytes < static_cast<size_t>(spec.precision)))
+            ++bytes;
+        if (bytes > 0) {
+            int units = MultiByteToWide(CodePageUtf8, text, static_cast<int>(bytes), nullptr, 0);
+            wide.resize(static_cast<size_t>(units));
+            MultiByteToWide(CodePageUtf8, text, static_cast<int>(bytes), wide.data(), units);
+        }
+    }
+    PutField(sink, spec, wide.data(), static_cast<long>(wide.size()));
+}
+
+long long SignedArgument(Size size, va_list& args)
+{
+    switch (size) {
+    case Size::Char: return static_cast<signed char>(va_arg(args, int));
+    case Size::Short: return static_cast<short>(va_arg(args, int));
+    case Size::Long: return va_arg(args, long);
+    case Size::LongLong: return va_arg(args, long long);
+    case Size::SizeT: return static_cast<long long>(va_arg(args, size_t));
+    case Size::IntMax: return static_cast<long long>(va_arg(args, intmax_t));
+    case Size::PtrDiff: return static_cast<long long>(va_arg(args, ptrdiff_t));
+    default: return va_arg(args, int);
+    }
+}
+
+unsigned long long UnsignedArgument(Size size, va_list& args)
+{
+    switch (size) {
+    case Size::Char: return static_cast<unsigned char>(va_arg(args, unsigned int));
+    case Size::Short: return static_cast<unsigned short>(va_arg(args, unsigned int));
+    case Size::Long: return va_arg(args, unsigned long);
+    case Size::LongLong: return va_arg(args, unsigned long long);
+    case Size::SizeT: return va_arg(args, size_t);
+    case Size::IntMax: return static_cast<unsigned long long>(va_arg(args, uintmax_t));
+    case Size::PtrDiff: return static_cast<unsigned long long>(va_arg(args, ptrdiff_t));
+    default: return va_arg(args, unsigned int);
+    }
+}
+
+long ReadNumber(const char16_t*& p)
+{
+    long value = 0;
+    while (*p >= u'0' && *p <= u'9') {
+        if (value < INT_MAX / 10)
+            value = value * 10 + (*p - u'0');
+        ++p;
+    }
+    return value;
+}
+
+} // namespace
+
+int WideFormatV(char16_t* buffer, size_t capacity, const char16_t* format, va_list argsIn)
+{
+    WideSink sink{buffer, buffer ? capacity : 0};
+    va_list args;
+    va_copy(args, argsIn);
+    const char16_t* p = format ? format : u"";
+    while (*p) {
+        if (*p != u'%') {
+            sink.Put(*p++);
+            continue;
+        }
+        const char16_t* start = p++;
+        Spec spec;
+        for (;; ++p) {
+            if (*p == u'-')
+                spec.left = true;
+            else if (*p != u'0' && *p != u'+' && *p != u' ' && *p != u'#')
+                break;
+            spec.flags += static_cast<char>(*p);
+        }
+        if (*p == u'*') {
+            ++p;
+            int w = va_arg(args, int);
+            if (w < 0) {
+                spec.left = true;
+                spec.flags += '-';
+                w = w == INT_MIN ? INT_MAX : -w;
+            }
+            spec.width = w;
+        } else if (*p >= u'0' && *p <= u'9') {
+            spec.width = ReadNumber(p);
+        }
+        if (*p == u'.') {
+            ++p;
+            if (*p == u'*') {
+                ++p;
+                int pr = va_arg(args, int);
+                spec.precision = pr < 0 ? -1 : pr;
+            } else {
+                spec.precision = ReadNumber(p);
+            }
+        }
+        // Length modifiers, the C ones and I64 / I32 / I.
+        if (p[0] == u'h' && p[1] == u'h') {
+            spec.size = Size::Char;
+            p += 2;
+        } else if (p[0] == u'l' && p[1] == u'l') {
+            spec.size = Size::LongLong;
+            p += 2;
+        } else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
+            spec.size = Size::LongLong;
+            p += 3;
+        } else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2') {
+            spec.size = Size::Default;
+            p += 3;
+        } else if (*p == u'h') {
+            spec.size = Size::Short;
+            ++p;
+        } else if (*p == u'l') {
+            spec.size = Size::Long;
+            ++p;
+        } else if (*p == u'z' || *p == u'I') {
+            spec.size = Size::SizeT;
+            ++p;
+        } else if (*p == u'j') {
+            spec.size = Size::IntMax;
+            ++p;
+        } else if (*p == u't') {
+            spec.size = Size::PtrDiff;
+            ++p;
+        } else if (*p == u'L') {
+            spec.size = Size::LongDouble;
+            ++p;
+        }
+        char16_t conversion = *p;
+        if (conversion == 0) {
+            // A format that ends inside a conversion prints what it holds.
+            for (const char16_t* q = start; q < p; ++q)
+                sink.Put(*q);
+            break;
+        }
+        ++p;
+        switch (conversion) {
+        case u'%':
+            sink.Put(u'%');
+            break;
+        case u'd':
+        case u'i':
+            PutFormatted(sink, NarrowSpec(spec, "ll", 'd'), SignedArgument(spec.size, args));
+            break;
+        case u'u':
+        case u'o':
+        case u'x':
+        case u'X':
+            PutFormatted(sink, NarrowSpec(spec, "ll", static_cast<char>(conversion)),
+                         UnsignedArgument(spec.size, args));
+            break;
+        case u'f':
+        case u'F':
+        case u'e':
+        case u'E':
+        case u'g':
+        case u'G':
+        case u'a':
+        case u'A':
+            if (spec.size == Size::LongDouble)
+                PutFormatted(sink, NarrowSpec(spec, "L", static_cast<char>(conversion)), va_arg(args, long double));
+            else
+                PutFormatted(sink, NarrowSpec(spec, "", static_cast<char>(conversion)), va_arg(args, double));
+            break;
+        case u'p':
+            PutFormatted(sink, NarrowSpec(spec, "", 'p'), va_arg(args, void*));
+            break;
+        case u'c':
+        case u'C': {
+            char16_t unit = static_cast<char16_t>(va_arg(args, int));
+            if (spec.size == Size::Short)
+                unit = static_cast<unsigned char>(unit);
+            PutField(sink, spec, &unit, 1);
+            break;
+        }
+        case u's':
+            if (spec.size == Size::Short)
+                PutNarrowText(sink, spec, va_arg(args, const char*));
+            else
+                PutWideText(sink, spec, va_arg(args, const char16_t*));
+            break;
+        case u'S':
+            PutNarrowText(sink, spec, va_arg(args, const char*));
+            break;
+        case u'n':
+            // Never written through: the argument is taken and ignored.
+            (void)va_arg(args, void*);
+            break;
+        default:
+            // Not a conversion: printed as it stands.
+            for (const char16_t* q = start; q < p; ++q)
+                sink.Put(*q);
+            break;
+        }
+    }
+    va_end(args);
+    if (sink.capacity > 0)
+        buffer[sink.length < sink.capacity ? sink.length : sink.capacity - 1] = 0;
+    return sink.length > INT_MAX ? INT_MAX : static_cast<int>(sink.length);
 }
 
 int WideFormat(char16_t* buffer, size_t capacity, const char16_t* format, ...)
@@ -29,7 +315,20 @@ int WideFormat(char16_t* buffer, size_t capacity, const char16_t* format, ...)
 
 int NarrowFormatV(char* buffer, size_t capacity, const char* format, va_list args)
 {
-    return std::vsnprintf(buffer, capacity, format, args);
+    if (!buffer)
+        capacity = 0;
+    if (!format) {
+        if (capacity > 0)
+            buffer[0] = 0;
+        return 0;
+    }
+    int n = std::vsnprintf(buffer, capacity, format, args);
+    if (n < 0) {
+        if (capacity > 0)
+            buffer[0] = 0;
+        return 0;
+    }
+    return n;
 }
 
 int NarrowFormat(char* buffer, size_t capacity, const char* format, ...)

@@ -11,7 +11,8 @@ namespace vyx::platform {
 // for a capacity of 0). Gives the length the whole output has, as vsnprintf does; the output was
 // cut when that is capacity or more. Conversions: d i u o x X c s p f F e E g G %, the flags
 // - 0 + space #, width and precision (also *), and the length modifiers hh h l ll z j t L I64.
-// "%s" (also %ls, %S) takes a UTF-16 text, a null one printing as "(null)"; "%hs" an 8-bit text.
+// "%s" and "%ls" take a UTF-16 text, "%hs" and "%S" an 8-bit UTF-8 text; a null text prints as
+// nothing, as the text of an empty String. "%c" takes a UTF-16 unit. "%n" writes nothing.
 int WideFormatV(char16_t* buffer, size_t capacity, const char16_t* format, va_list args);
 int WideFormat(char16_t* buffer, size_t capacity, const char16_t* format, ...);
 
