@@ -169,7 +169,7 @@ TEST(StringFunctions, LowerCaseTouchesAsciiOnly)
     EXPECT_EQ(std::u16string(text), u"abz\u00C0[@");
     EXPECT_EQ(StrLowerCase(nullptr), nullptr);
 
-    char16_t out[8];
+    char16_t out[16];
     StrLowerCaseCopy(u"Music\\A.OGG", out);
     EXPECT_EQ(std::u16string(out), u"music\\a.ogg");
     StrLowerCaseCopy(nullptr, out);
