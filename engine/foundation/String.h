@@ -13,9 +13,9 @@ class String;
 // String sharing it are used by one thread at a time.
 class PrivateString {
 public:
-    int RefCount;  // Strings sharing this body; 1 at creation
-    int Length;    // units without the terminator
-    char16_t* Data;  // Length + 1 units, the last 0; null when Length is 0
+    int RefCount;   // Strings sharing this body; 1 at creation
+    int Length;     // units without the terminator
+    char16_t* Data; // Length + 1 units, the last 0; null when Length is 0
 
     void AddRef() { ++RefCount; }
     // Drops one reference; deletes the body and gives true when it was the last.

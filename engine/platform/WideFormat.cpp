@@ -17,19 +17,15 @@ struct WideSink {
     size_t capacity;
     size_t length = 0;
 
-    void Put(char16_t unit)
-    {
-        if (length + 1 < capacity)
-            buffer[length] = unit;
+    void Put(char16_t unit) {
+        if (length + 1 < capacity) buffer[length] = unit;
         ++length;
     }
-    void Repeat(char16_t unit, long count)
-    {
+    void Repeat(char16_t unit, long count) {
         for (long i = 0; i < count; ++i)
             Put(unit);
     }
-    void PutAscii(const char* text, size_t count)
-    {
+    void PutAscii(const char* text, size_t count) {
         for (size_t i = 0; i < count; ++i)
             Put(static_cast<char16_t>(static_cast<unsigned char>(text[i])));
     }
@@ -38,7 +34,7 @@ struct WideSink {
 enum class Size { Default, Char, Short, Long, LongLong, SizeT, IntMax, PtrDiff, LongDouble };
 
 struct Spec {
-    std::string flags;  // the flag characters as given, for the conversions done by snprintf
+    std::string flags; // the flag characters as given, for the conversions done by snprintf
     bool left = false;
     long width = -1;
     long precision = -1;
@@ -46,12 +42,10 @@ struct Spec {
 };
 
 // Builds "%<flags><width>.<precision><modifier><conversion>" for snprintf.
-std::string NarrowSpec(const Spec& spec, const char* modifier, char conversion)
-{
+std::string NarrowSpec(const Spec& spec, const char* modifier, char conversion) {
     std::string out = "%";
     out += spec.flags;
-    if (spec.width >= 0)
-        out += std::to_string(spec.width);
+    if (spec.width >= 0) out += std::to_string(spec.width);
     if (spec.precision >= 0) {
         out += '.';
         out += std::to_string(spec.precision);
@@ -61,13 +55,10 @@ std::string NarrowSpec(const Spec& spec, const char* modifier, char conversion)
     return out;
 }
 
-template <typename T>
-void PutFormatted(WideSink& sink, const std::string& narrowSpec, T value)
-{
+template <typename T> void PutFormatted(WideSink& sink, const std::string& narrowSpec, T value) {
     char small[128];
     int n = std::snprintf(small, sizeof small, narrowSpec.c_str(), value);
-    if (n < 0)
-        return;
+    if (n < 0) return;
     if (static_cast<size_t>(n) < sizeof small) {
         sink.PutAscii(small, static_cast<size_t>(n));
         return;
@@ -78,19 +69,15 @@ void PutFormatted(WideSink& sink, const std::string& narrowSpec, T value)
 }
 
 // Pads a run of units to the field width.
-void PutField(WideSink& sink, const Spec& spec, const char16_t* units, long count)
-{
+void PutField(WideSink& sink, const Spec& spec, const char16_t* units, long count) {
     long pad = spec.width > count ? spec.width - count : 0;
-    if (!spec.left)
-        sink.Repeat(u' ', pad);
+    if (!spec.left) sink.Repeat(u' ', pad);
     for (long i = 0; i < count; ++i)
         sink.Put(units[i]);
-    if (spec.left)
-        sink.Repeat(u' ', pad);
+    if (spec.left) sink.Repeat(u' ', pad);
 }
 
-void PutWideText(WideSink& sink, const Spec& spec, const char16_t* text)
-{
+void PutWideText(WideSink& sink, const Spec& spec, const char16_t* text) {
     // A null text is an empty String's text: it prints as nothing.
     long count = 0;
     if (text) {
@@ -100,8 +87,7 @@ void PutWideText(WideSink& sink, const Spec& spec, const char16_t* text)
     PutField(sink, spec, text, count);
 }
 
-void PutNarrowText(WideSink& sink, const Spec& spec, const char* text)
-{
+void PutNarrowText(WideSink& sink, const Spec& spec, const char* text) {
     std::u16string wide;
     if (text) {
         size_t bytes = 0;
@@ -116,40 +102,52 @@ void PutNarrowText(WideSink& sink, const Spec& spec, const char* text)
     PutField(sink, spec, wide.data(), static_cast<long>(wide.size()));
 }
 
-long long SignedArgument(Size size, va_list& args)
-{
+long long SignedArgument(Size size, va_list& args) {
     switch (size) {
-    case Size::Char: return static_cast<signed char>(va_arg(args, int));
-    case Size::Short: return static_cast<short>(va_arg(args, int));
-    case Size::Long: return va_arg(args, long);
-    case Size::LongLong: return va_arg(args, long long);
-    case Size::SizeT: return static_cast<long long>(va_arg(args, size_t));
-    case Size::IntMax: return static_cast<long long>(va_arg(args, intmax_t));
-    case Size::PtrDiff: return static_cast<long long>(va_arg(args, ptrdiff_t));
-    default: return va_arg(args, int);
+    case Size::Char:
+        return static_cast<signed char>(va_arg(args, int));
+    case Size::Short:
+        return static_cast<short>(va_arg(args, int));
+    case Size::Long:
+        return va_arg(args, long);
+    case Size::LongLong:
+        return va_arg(args, long long);
+    case Size::SizeT:
+        return static_cast<long long>(va_arg(args, size_t));
+    case Size::IntMax:
+        return static_cast<long long>(va_arg(args, intmax_t));
+    case Size::PtrDiff:
+        return static_cast<long long>(va_arg(args, ptrdiff_t));
+    default:
+        return va_arg(args, int);
     }
 }
 
-unsigned long long UnsignedArgument(Size size, va_list& args)
-{
+unsigned long long UnsignedArgument(Size size, va_list& args) {
     switch (size) {
-    case Size::Char: return static_cast<unsigned char>(va_arg(args, unsigned int));
-    case Size::Short: return static_cast<unsigned short>(va_arg(args, unsigned int));
-    case Size::Long: return va_arg(args, unsigned long);
-    case Size::LongLong: return va_arg(args, unsigned long long);
-    case Size::SizeT: return va_arg(args, size_t);
-    case Size::IntMax: return static_cast<unsigned long long>(va_arg(args, uintmax_t));
-    case Size::PtrDiff: return static_cast<unsigned long long>(va_arg(args, ptrdiff_t));
-    default: return va_arg(args, unsigned int);
+    case Size::Char:
+        return static_cast<unsigned char>(va_arg(args, unsigned int));
+    case Size::Short:
+        return static_cast<unsigned short>(va_arg(args, unsigned int));
+    case Size::Long:
+        return va_arg(args, unsigned long);
+    case Size::LongLong:
+        return va_arg(args, unsigned long long);
+    case Size::SizeT:
+        return va_arg(args, size_t);
+    case Size::IntMax:
+        return static_cast<unsigned long long>(va_arg(args, uintmax_t));
+    case Size::PtrDiff:
+        return static_cast<unsigned long long>(va_arg(args, ptrdiff_t));
+    default:
+        return va_arg(args, unsigned int);
     }
 }
 
-long ReadNumber(const char16_t*& p)
-{
+long ReadNumber(const char16_t*& p) {
     long value = 0;
     while (*p >= u'0' && *p <= u'9') {
-        if (value < INT_MAX / 10)
-            value = value * 10 + (*p - u'0');
+        if (value < INT_MAX / 10) value = value * 10 + (*p - u'0');
         ++p;
     }
     return value;
@@ -157,8 +155,7 @@ long ReadNumber(const char16_t*& p)
 
 } // namespace
 
-int WideFormatV(char16_t* buffer, size_t capacity, const char16_t* format, va_list argsIn)
-{
+int WideFormatV(char16_t* buffer, size_t capacity, const char16_t* format, va_list argsIn) {
     WideSink sink{buffer, buffer ? capacity : 0};
     va_list args;
     va_copy(args, argsIn);
@@ -273,8 +270,7 @@ int WideFormatV(char16_t* buffer, size_t capacity, const char16_t* format, va_li
         case u'c':
         case u'C': {
             char16_t unit = static_cast<char16_t>(va_arg(args, int));
-            if (spec.size == Size::Short)
-                unit = static_cast<unsigned char>(unit);
+            if (spec.size == Size::Short) unit = static_cast<unsigned char>(unit);
             PutField(sink, spec, &unit, 1);
             break;
         }
@@ -299,13 +295,11 @@ int WideFormatV(char16_t* buffer, size_t capacity, const char16_t* format, va_li
         }
     }
     va_end(args);
-    if (sink.capacity > 0)
-        buffer[sink.length < sink.capacity ? sink.length : sink.capacity - 1] = 0;
+    if (sink.capacity > 0) buffer[sink.length < sink.capacity ? sink.length : sink.capacity - 1] = 0;
     return sink.length > INT_MAX ? INT_MAX : static_cast<int>(sink.length);
 }
 
-int WideFormat(char16_t* buffer, size_t capacity, const char16_t* format, ...)
-{
+int WideFormat(char16_t* buffer, size_t capacity, const char16_t* format, ...) {
     va_list args;
     va_start(args, format);
     int n = WideFormatV(buffer, capacity, format, args);
@@ -313,26 +307,21 @@ int WideFormat(char16_t* buffer, size_t capacity, const char16_t* format, ...)
     return n;
 }
 
-int NarrowFormatV(char* buffer, size_t capacity, const char* format, va_list args)
-{
-    if (!buffer)
-        capacity = 0;
+int NarrowFormatV(char* buffer, size_t capacity, const char* format, va_list args) {
+    if (!buffer) capacity = 0;
     if (!format) {
-        if (capacity > 0)
-            buffer[0] = 0;
+        if (capacity > 0) buffer[0] = 0;
         return 0;
     }
     int n = std::vsnprintf(buffer, capacity, format, args);
     if (n < 0) {
-        if (capacity > 0)
-            buffer[0] = 0;
+        if (capacity > 0) buffer[0] = 0;
         return 0;
     }
     return n;
 }
 
-int NarrowFormat(char* buffer, size_t capacity, const char* format, ...)
-{
+int NarrowFormat(char* buffer, size_t capacity, const char* format, ...) {
     va_list args;
     va_start(args, format);
     int n = NarrowFormatV(buffer, capacity, format, args);

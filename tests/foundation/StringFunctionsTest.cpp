@@ -14,8 +14,7 @@ constexpr char16_t Guard = u'#';
 
 } // namespace
 
-TEST(StringFunctions, StrCompareGivesDifferenceOfCodeUnits)
-{
+TEST(StringFunctions, StrCompareGivesDifferenceOfCodeUnits) {
     struct Case {
         const char16_t* a;
         const char16_t* b;
@@ -39,8 +38,7 @@ TEST(StringFunctions, StrCompareGivesDifferenceOfCodeUnits)
     }
 }
 
-TEST(StringFunctions, StrCompareNComparesNUnitsWithoutLookingForTheTerminator)
-{
+TEST(StringFunctions, StrCompareNComparesNUnitsWithoutLookingForTheTerminator) {
     struct Case {
         const char16_t* a;
         const char16_t* b;
@@ -67,19 +65,15 @@ TEST(StringFunctions, StrCompareNComparesNUnitsWithoutLookingForTheTerminator)
     }
 }
 
-TEST(StringFunctions, StrCopyNStopsAfterNUnitsAndTerminates)
-{
+TEST(StringFunctions, StrCopyNStopsAfterNUnitsAndTerminates) {
     struct Case {
         const char16_t* src;
         int n;
-        std::u16string expected;  // the whole buffer after the call
+        std::u16string expected; // the whole buffer after the call
     } cases[] = {
-        {u"abcdef", 3, std::u16string(u"abc\0####", 8)},
-        {u"ab", 10, std::u16string(u"ab\0#####", 8)},
-        {u"abc", 3, std::u16string(u"abc\0####", 8)},
-        {u"abc", 0, std::u16string(u"\0#######", 8)},
-        {u"abc", -1, std::u16string(u"\0#######", 8)},
-        {nullptr, 3, std::u16string(u"\0#######", 8)},
+        {u"abcdef", 3, std::u16string(u"abc\0####", 8)}, {u"ab", 10, std::u16string(u"ab\0#####", 8)},
+        {u"abc", 3, std::u16string(u"abc\0####", 8)},    {u"abc", 0, std::u16string(u"\0#######", 8)},
+        {u"abc", -1, std::u16string(u"\0#######", 8)},   {nullptr, 3, std::u16string(u"\0#######", 8)},
         {u"", 3, std::u16string(u"\0#######", 8)},
     };
     for (const Case& c : cases) {
@@ -91,8 +85,7 @@ TEST(StringFunctions, StrCopyNStopsAfterNUnitsAndTerminates)
     StrCopyN(nullptr, u"abc", 3);
 }
 
-TEST(StringFunctions, CopyAppendAndFind)
-{
+TEST(StringFunctions, CopyAppendAndFind) {
     char16_t buffer[16];
     StrCopy(buffer, u"ab");
     StrAppend(buffer, u"cd");
@@ -120,12 +113,11 @@ TEST(StringFunctions, CopyAppendAndFind)
     EXPECT_EQ(StrFindLastChar(u"", u'a'), nullptr);
 }
 
-TEST(StringFunctions, UInt64ToStrKeepsTheLeadingDigits)
-{
+TEST(StringFunctions, UInt64ToStrKeepsTheLeadingDigits) {
     struct Case {
         uint64_t value;
         int max;
-        std::u16string expected;  // the buffer up to and including the terminator
+        std::u16string expected; // the buffer up to and including the terminator
     } cases[] = {
         {12345, 3, std::u16string(u"123\0", 4)},
         {12345, 5, std::u16string(u"12345\0", 6)},
@@ -148,8 +140,7 @@ TEST(StringFunctions, UInt64ToStrKeepsTheLeadingDigits)
     EXPECT_EQ(UInt64ToStr(nullptr, 3, 5), nullptr);
 }
 
-TEST(StringFunctions, StrDuplicateTerminatesAtTheLength)
-{
+TEST(StringFunctions, StrDuplicateTerminatesAtTheLength) {
     char16_t* copy = StrDuplicate(u"abcdef", 3);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(std::u16string(copy), u"abc");
@@ -162,8 +153,7 @@ TEST(StringFunctions, StrDuplicateTerminatesAtTheLength)
     EXPECT_EQ(StrDuplicate(u"abc", 0), nullptr);
 }
 
-TEST(StringFunctions, LowerCaseTouchesAsciiOnly)
-{
+TEST(StringFunctions, LowerCaseTouchesAsciiOnly) {
     char16_t text[] = u"AbZ\u00C0[@";
     EXPECT_EQ(StrLowerCase(text), text);
     EXPECT_EQ(std::u16string(text), u"abz\u00C0[@");
@@ -177,8 +167,7 @@ TEST(StringFunctions, LowerCaseTouchesAsciiOnly)
     StrLowerCaseCopy(u"x", nullptr);
 }
 
-TEST(StringFunctions, StrPrintfFormatsUtf16)
-{
+TEST(StringFunctions, StrPrintfFormatsUtf16) {
     char16_t buffer[64];
     EXPECT_EQ(StrPrintf(buffer, u"%s<%d>%c", u"名字", 42, u'!'), 7);
     EXPECT_EQ(std::u16string(buffer), u"名字<42>!");
@@ -190,12 +179,11 @@ TEST(StringFunctions, StrPrintfFormatsUtf16)
     EXPECT_EQ(StrPrintf(buffer, 0, u"%s", u"abcdef"), 0);
 }
 
-TEST(StringFunctions, ToWideCharConvertsOnce)
-{
+TEST(StringFunctions, ToWideCharConvertsOnce) {
     char16_t out[8] = {};
     EXPECT_TRUE(ToWideChar(936, out, 8, "\xD6\xD0\xCE\xC4", -1));
     EXPECT_EQ(std::u16string(out), u"中文");
     EXPECT_FALSE(ToWideChar(12345, out, 8, "abc", -1));
     EXPECT_FALSE(ToWideChar(0, out, 8, nullptr, -1));
-    EXPECT_FALSE(ToWideChar(0, out, 2, "abcdef", -1));  // does not fit
+    EXPECT_FALSE(ToWideChar(0, out, 2, "abcdef", -1)); // does not fit
 }

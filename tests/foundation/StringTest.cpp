@@ -11,27 +11,27 @@ using vyx::String;
 
 namespace {
 
-std::u16string Units(const String& s)
-{
+std::u16string Units(const String& s) {
     return s.Text() ? std::u16string(s.Text(), static_cast<size_t>(s.Length)) : std::u16string();
 }
 
 // The two empty kinds and a String made from a text.
 enum class Kind { NoBody, EmptyBody, Text };
 
-String Make(Kind kind, const char16_t* text = nullptr)
-{
+String Make(Kind kind, const char16_t* text = nullptr) {
     switch (kind) {
-    case Kind::NoBody: return String();
-    case Kind::EmptyBody: return String(u"");
-    default: return String(text);
+    case Kind::NoBody:
+        return String();
+    case Kind::EmptyBody:
+        return String(u"");
+    default:
+        return String(text);
     }
 }
 
 } // namespace
 
-TEST(String, BothEmptyKindsHaveNullTextAndLengthZero)
-{
+TEST(String, BothEmptyKindsHaveNullTextAndLengthZero) {
     String none;
     String empty(u"");
     EXPECT_EQ(none.Body(), nullptr);
@@ -46,8 +46,7 @@ TEST(String, BothEmptyKindsHaveNullTextAndLengthZero)
     EXPECT_EQ(empty.Compare(none), 0);
 }
 
-TEST(String, CompareGivesDifferenceOfCodeUnits)
-{
+TEST(String, CompareGivesDifferenceOfCodeUnits) {
     struct Case {
         Kind aKind;
         const char16_t* a;
@@ -78,26 +77,17 @@ TEST(String, CompareGivesDifferenceOfCodeUnits)
     }
 }
 
-TEST(String, CompareWithTextGivesDifferenceOfCodeUnits)
-{
+TEST(String, CompareWithTextGivesDifferenceOfCodeUnits) {
     struct Case {
         Kind kind;
         const char16_t* s;
         const char16_t* text;
         int expected;
     } cases[] = {
-        {Kind::NoBody, nullptr, nullptr, 0},
-        {Kind::NoBody, nullptr, u"", 0},
-        {Kind::EmptyBody, nullptr, nullptr, 0},
-        {Kind::EmptyBody, nullptr, u"", 0},
-        {Kind::NoBody, nullptr, u"a", -1},
-        {Kind::EmptyBody, nullptr, u"a", -1},
-        {Kind::Text, u"a", nullptr, 1},
-        {Kind::Text, u"a", u"", 1},
-        {Kind::Text, u"ab", u"abc", 0 - u'c'},
-        {Kind::Text, u"abc", u"ab", u'c'},
-        {Kind::Text, u"abc", u"abc", 0},
-        {Kind::Text, u"z", u"a", u'z' - u'a'},
+        {Kind::NoBody, nullptr, nullptr, 0}, {Kind::NoBody, nullptr, u"", 0},   {Kind::EmptyBody, nullptr, nullptr, 0},
+        {Kind::EmptyBody, nullptr, u"", 0},  {Kind::NoBody, nullptr, u"a", -1}, {Kind::EmptyBody, nullptr, u"a", -1},
+        {Kind::Text, u"a", nullptr, 1},      {Kind::Text, u"a", u"", 1},        {Kind::Text, u"ab", u"abc", 0 - u'c'},
+        {Kind::Text, u"abc", u"ab", u'c'},   {Kind::Text, u"abc", u"abc", 0},   {Kind::Text, u"z", u"a", u'z' - u'a'},
     };
     for (const Case& c : cases) {
         String s = Make(c.kind, c.s);
@@ -106,8 +96,7 @@ TEST(String, CompareWithTextGivesDifferenceOfCodeUnits)
     }
 }
 
-TEST(String, CopiesShareOneBodyAndCountIt)
-{
+TEST(String, CopiesShareOneBodyAndCountIt) {
     String a(u"shared");
     {
         String b(a);
@@ -123,8 +112,7 @@ TEST(String, CopiesShareOneBodyAndCountIt)
     EXPECT_EQ(Units(a), u"shared");
 }
 
-TEST(String, ChangingASharedBodyLeavesTheOtherStringAlone)
-{
+TEST(String, ChangingASharedBodyLeavesTheOtherStringAlone) {
     struct Case {
         const char16_t* name;
         Kind kind;
@@ -158,8 +146,7 @@ TEST(String, ChangingASharedBodyLeavesTheOtherStringAlone)
     }
 }
 
-TEST(String, ChangesToAnUnsharedBodyHappenInPlace)
-{
+TEST(String, ChangesToAnUnsharedBodyHappenInPlace) {
     String s(u"ABC");
     const vyx::PrivateString* body = s.Body();
     const char16_t* text = s.Text();
@@ -173,8 +160,7 @@ TEST(String, ChangesToAnUnsharedBodyHappenInPlace)
     EXPECT_EQ(static_cast<int>(s.Length), 4);
 }
 
-TEST(String, SetWithItsOwnTextChangesNothing)
-{
+TEST(String, SetWithItsOwnTextChangesNothing) {
     String s(u"same");
     const vyx::PrivateString* body = s.Body();
     s.Set(s.Text());
@@ -188,8 +174,7 @@ TEST(String, SetWithItsOwnTextChangesNothing)
     EXPECT_EQ(empty.Body(), body);
 }
 
-TEST(String, SetFromInsideItsOwnTextCopiesBeforeReleasing)
-{
+TEST(String, SetFromInsideItsOwnTextCopiesBeforeReleasing) {
     String s(u"abcdef");
     s.Set(s.Text() + 2);
     EXPECT_EQ(Units(s), u"cdef");
@@ -199,8 +184,7 @@ TEST(String, SetFromInsideItsOwnTextCopiesBeforeReleasing)
     EXPECT_EQ(Units(s), u"e");
 }
 
-TEST(String, AppendingItsOwnTextWorks)
-{
+TEST(String, AppendingItsOwnTextWorks) {
     String s(u"ab");
     s += s.Text();
     EXPECT_EQ(Units(s), u"abab");
@@ -212,8 +196,7 @@ TEST(String, AppendingItsOwnTextWorks)
     EXPECT_EQ(Units(shared), u"abababab");
 }
 
-TEST(String, AdoptTakesOverTheBuffer)
-{
+TEST(String, AdoptTakesOverTheBuffer) {
     auto* buffer = static_cast<char16_t*>(std::malloc(4 * sizeof(char16_t)));
     std::memcpy(buffer, u"xyz", 4 * sizeof(char16_t));
     String s(u"old");
@@ -224,8 +207,7 @@ TEST(String, AdoptTakesOverTheBuffer)
     EXPECT_EQ(s.Body(), nullptr);
 }
 
-TEST(String, LengthIsBoundToEachObject)
-{
+TEST(String, LengthIsBoundToEachObject) {
     auto* original = new String(u"four");
     String copy(*original);
     String assigned;
@@ -238,23 +220,20 @@ TEST(String, LengthIsBoundToEachObject)
     EXPECT_EQ(static_cast<int>(String().Length), 0);
 }
 
-TEST(String, PlusJoinsTextAndString)
-{
+TEST(String, PlusJoinsTextAndString) {
     EXPECT_EQ(Units(u"Log." + String(u"Plug")), u"Log.Plug");
     EXPECT_EQ(Units(u"Log." + String()), u"Log.");
     EXPECT_EQ(Units(static_cast<const char16_t*>(nullptr) + String(u"x")), u"x");
     EXPECT_EQ((static_cast<const char16_t*>(nullptr) + String()).Body(), nullptr);
 }
 
-TEST(String, EightBitConstructorUsesUtf8AsSystemCodePage)
-{
+TEST(String, EightBitConstructorUsesUtf8AsSystemCodePage) {
     EXPECT_EQ(Units(String("h\xC3\xA9llo")), u"h\u00E9llo");
     EXPECT_EQ(String(static_cast<const char*>(nullptr)).Body(), nullptr);
     EXPECT_EQ(String("").Body(), nullptr);
 }
 
-TEST(String, SetMultiByteKeepsTheTextOnBadInput)
-{
+TEST(String, SetMultiByteKeepsTheTextOnBadInput) {
     struct Case {
         int codePage;
         const char* text;
@@ -274,19 +253,18 @@ TEST(String, SetMultiByteKeepsTheTextOnBadInput)
     }
 }
 
-TEST(String, ToMultiByteCountsTheTerminator)
-{
+TEST(String, ToMultiByteCountsTheTerminator) {
     struct Case {
         const char16_t* text;
         int codePage;
-        std::string bytes;  // without the terminator
+        std::string bytes; // without the terminator
     } cases[] = {
         {u"abc", 0, "abc"},
         {u"abc", 65001, "abc"},
         {u"abc", 936, "abc"},
         {u"中文", 936, "\xD6\xD0\xCE\xC4"},
         {u"中文", 65001, "\xE4\xB8\xAD\xE6\x96\x87"},
-        {u"a中b", 1252, "a?b"},  // what the code page cannot hold becomes '?'
+        {u"a中b", 1252, "a?b"}, // what the code page cannot hold becomes '?'
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codePage);
@@ -295,7 +273,7 @@ TEST(String, ToMultiByteCountsTheTerminator)
         ASSERT_NE(out, nullptr);
         EXPECT_EQ(n, static_cast<int>(c.bytes.size()) + 1);
         EXPECT_EQ(std::string(out), c.bytes);
-        EXPECT_EQ(out[n], 0);  // the extra byte of the n + 1 allocated
+        EXPECT_EQ(out[n], 0); // the extra byte of the n + 1 allocated
         std::free(out);
     }
 
@@ -308,8 +286,7 @@ TEST(String, ToMultiByteCountsTheTerminator)
     EXPECT_EQ(String(u"abc").ToMultiByte(nullptr, 0), 0);
 }
 
-TEST(String, Cp936RoundTrip)
-{
+TEST(String, Cp936RoundTrip) {
     const char16_t* text = u"初始化游戏工程成功!";
     const char gbk[] = "\xB3\xF5\xCA\xBC\xBB\xAF\xD3\xCE\xCF\xB7\xB9\xA4\xB3\xCC\xB3\xC9\xB9\xA6!";
     char* out = nullptr;

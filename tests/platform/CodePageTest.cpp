@@ -9,8 +9,7 @@ using namespace vyx::platform;
 
 namespace {
 
-std::u16string ToWide(int codePage, const std::string& bytes)
-{
+std::u16string ToWide(int codePage, const std::string& bytes) {
     int n = MultiByteToWide(codePage, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::u16string out(static_cast<size_t>(n), u'#');
     if (n > 0) {
@@ -19,8 +18,7 @@ std::u16string ToWide(int codePage, const std::string& bytes)
     return out;
 }
 
-std::string ToBytes(int codePage, const std::u16string& text)
-{
+std::string ToBytes(int codePage, const std::u16string& text) {
     int n = WideToMultiByte(codePage, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::string out(static_cast<size_t>(n), '#');
     if (n > 0) {
@@ -31,8 +29,7 @@ std::string ToBytes(int codePage, const std::u16string& text)
 
 } // namespace
 
-TEST(CodePage, ValidCodePages)
-{
+TEST(CodePage, ValidCodePages) {
     for (int cp : {936, 65001, 1252, 932, 950, 28591, 20127, 54936}) {
         SCOPED_TRACE(cp);
         EXPECT_TRUE(IsValidCodePage(cp));
@@ -45,8 +42,7 @@ TEST(CodePage, ValidCodePages)
     }
 }
 
-TEST(CodePage, ToWideReplacesInvalidBytes)
-{
+TEST(CodePage, ToWideReplacesInvalidBytes) {
     struct Case {
         int codePage;
         std::string bytes;
@@ -55,14 +51,23 @@ TEST(CodePage, ToWideReplacesInvalidBytes)
         {0, "abc", u"abc"},
         {0, "\xE4\xB8\xAD\xE6\x96\x87", u"中文"},
         {65001, "\xF0\x9F\x98\x80", u"\U0001F600"},
-        {65001, "a\xFF" "b", u"a\uFFFDb"},
-        {65001, "\xE4\xB8", u"\uFFFD"},                       // cut short at the end
-        {65001, "\xE4\xB8" "a", u"\uFFFDa"},
-        {65001, "\xC0\x80", u"\uFFFD\uFFFD"},                 // overlong
-        {65001, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},       // an encoded surrogate
+        {65001,
+         "a\xFF"
+         "b",
+         u"a\uFFFDb"},
+        {65001, "\xE4\xB8", u"\uFFFD"}, // cut short at the end
+        {65001,
+         "\xE4\xB8"
+         "a",
+         u"\uFFFDa"},
+        {65001, "\xC0\x80", u"\uFFFD\uFFFD"},           // overlong
+        {65001, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // an encoded surrogate
         {936, "\xD6\xD0\xCE\xC4", u"中文"},
-        {936, "a\xFF" "b", u"a\uFFFDb"},
-        {936, "ab\x81", u"ab\uFFFD"},                         // a lead byte without its trail
+        {936,
+         "a\xFF"
+         "b",
+         u"a\uFFFDb"},
+        {936, "ab\x81", u"ab\uFFFD"}, // a lead byte without its trail
         {1252, "\x80\xE9", u"\u20AC\u00E9"},
         {936, std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
     };
@@ -72,8 +77,7 @@ TEST(CodePage, ToWideReplacesInvalidBytes)
     }
 }
 
-TEST(CodePage, ToBytesReplacesWhatTheCodePageLacks)
-{
+TEST(CodePage, ToBytesReplacesWhatTheCodePageLacks) {
     struct Case {
         int codePage;
         std::u16string text;
@@ -82,7 +86,11 @@ TEST(CodePage, ToBytesReplacesWhatTheCodePageLacks)
         {0, u"abc", "abc"},
         {65001, u"中文", "\xE4\xB8\xAD\xE6\x96\x87"},
         {65001, u"\U0001F600", "\xF0\x9F\x98\x80"},
-        {65001, u"a\xD800" u"b", "a\xEF\xBF\xBD" "b"},  // unpaired surrogate
+        {65001,
+         u"a\xD800"
+         u"b",
+         "a\xEF\xBF\xBD"
+         "b"}, // unpaired surrogate
         {936, u"中文", "\xD6\xD0\xCE\xC4"},
         {936, u"a\U0001F600b", "a?b"},
         {936, u"a\xDC00", "a?"},
@@ -94,8 +102,7 @@ TEST(CodePage, ToBytesReplacesWhatTheCodePageLacks)
     }
 }
 
-TEST(CodePage, MeasuringAndTerminators)
-{
+TEST(CodePage, MeasuringAndTerminators) {
     // -1 converts the terminator too, and counts it.
     EXPECT_EQ(MultiByteToWide(936, "\xD6\xD0\xCE\xC4", -1, nullptr, 0), 3);
     EXPECT_EQ(WideToMultiByte(936, u"中文", -1, nullptr, 0), 5);
@@ -113,8 +120,7 @@ TEST(CodePage, MeasuringAndTerminators)
     EXPECT_EQ(WideToMultiByte(0, nullptr, -1, nullptr, 0), 0);
 }
 
-TEST(CodePage, ASmallBufferFailsWithoutOverrun)
-{
+TEST(CodePage, ASmallBufferFailsWithoutOverrun) {
     for (int cp : {65001, 936}) {
         SCOPED_TRACE(cp);
         char bytes[8] = "#######";
@@ -126,8 +132,7 @@ TEST(CodePage, ASmallBufferFailsWithoutOverrun)
     }
 }
 
-TEST(CodePage, LongTextsRoundTrip)
-{
+TEST(CodePage, LongTextsRoundTrip) {
     std::u16string text;
     for (int i = 0; i < 3000; ++i)
         text += (i % 3 == 0) ? u'x' : static_cast<char16_t>(0x4E00 + i);
@@ -137,8 +142,7 @@ TEST(CodePage, LongTextsRoundTrip)
     }
 }
 
-TEST(CodePage, ConvertsOnSeveralThreads)
-{
+TEST(CodePage, ConvertsOnSeveralThreads) {
     // Each thread keeps its own conversion state.
     auto work = [] {
         for (int i = 0; i < 200; ++i)

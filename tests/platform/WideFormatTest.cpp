@@ -10,8 +10,7 @@ using vyx::platform::WideFormat;
 
 namespace {
 
-std::u16string Format(const char16_t* format, ...)
-{
+std::u16string Format(const char16_t* format, ...) {
     char16_t buffer[512];
     va_list args;
     va_start(args, format);
@@ -21,8 +20,7 @@ std::u16string Format(const char16_t* format, ...)
     return buffer;
 }
 
-std::string Narrow(const std::u16string& s)
-{
+std::string Narrow(const std::u16string& s) {
     std::string out;
     for (char16_t c : s)
         out += c < 0x80 ? static_cast<char>(c) : '?';
@@ -31,8 +29,7 @@ std::string Narrow(const std::u16string& s)
 
 } // namespace
 
-TEST(WideFormat, Conversions)
-{
+TEST(WideFormat, Conversions) {
     const char16_t* nullText = nullptr;
     int value = 0;
     struct Row {
@@ -43,8 +40,7 @@ TEST(WideFormat, Conversions)
         {Format(u"[%5d][%-5d][%05d][%+d][% d]", 42, 42, -42, 42, 42), u"[   42][42   ][-0042][+42][ 42]"},
         {Format(u"%u %u", 3000000000u, -1), u"3000000000 4294967295"},
         {Format(u"%x %X %04X %#x %o", 255, 255, 0xAB, 255, 8), u"ff FF 00AB 0xff 10"},
-        {Format(u"%ld %lld %llu", -5L, -9000000000LL, 18446744073709551615ULL),
-         u"-5 -9000000000 18446744073709551615"},
+        {Format(u"%ld %lld %llu", -5L, -9000000000LL, 18446744073709551615ULL), u"-5 -9000000000 18446744073709551615"},
         {Format(u"%I64d %I64u %I64X", -9000000000LL, 9000000000ULL, 0x1234567890ULL),
          u"-9000000000 9000000000 1234567890"},
         {Format(u"%hd %hhu %zu", 70000, 257, static_cast<size_t>(12)), u"4464 1 12"},
@@ -56,7 +52,8 @@ TEST(WideFormat, Conversions)
         {Format(u"<%s><%5s>", nullText, nullText), u"<><     >"},
         {Format(u"%ls|%hs|%S", u"w", "n\xC3\xA9", "s"), u"w|n\u00E9|s"},
         {Format(u"%f %.2f %.0f %8.3f %-8.1f|", 1.5, 3.14159, 2.5, -1.0, 0.25), u"1.500000 3.14 2   -1.000 0.2     |"},
-        {Format(u"%g %g %e %E %.3e", 0.0001, 1e20, 12345.678, 0.5, 1.0), u"0.0001 1e+20 1.234568e+04 5.000000E-01 1.000e+00"},
+        {Format(u"%g %g %e %E %.3e", 0.0001, 1e20, 12345.678, 0.5, 1.0),
+         u"0.0001 1e+20 1.234568e+04 5.000000E-01 1.000e+00"},
         {Format(u"%Lf", 2.5L), u"2.500000"},
         {Format(u"100%% %d%%", 5), u"100% 5%"},
         {Format(u"%p", reinterpret_cast<void*>(0x1234)), u"0x1234"},
@@ -69,14 +66,13 @@ TEST(WideFormat, Conversions)
         SCOPED_TRACE(Narrow(row.expected));
         EXPECT_EQ(row.got, row.expected);
     }
-    EXPECT_EQ(value, 0);  // %n writes nothing
+    EXPECT_EQ(value, 0); // %n writes nothing
 }
 
-TEST(WideFormat, CutsAtCapacityAndAlwaysTerminates)
-{
+TEST(WideFormat, CutsAtCapacityAndAlwaysTerminates) {
     struct Case {
         size_t capacity;
-        std::u16string buffer;  // the first 8 units after the call
+        std::u16string buffer; // the first 8 units after the call
     } cases[] = {
         {0, u"########"},
         {1, std::u16string(u"\0#######", 8)},
@@ -99,8 +95,7 @@ TEST(WideFormat, CutsAtCapacityAndAlwaysTerminates)
     EXPECT_EQ(buffer, std::u16string(u"   \0########", 12));
 }
 
-TEST(WideFormat, NarrowFormatPadsByBytes)
-{
+TEST(WideFormat, NarrowFormatPadsByBytes) {
     char buffer[64];
     // Two CP936 characters are four bytes: %8s pads them with four spaces.
     EXPECT_EQ(NarrowFormat(buffer, sizeof buffer, "[%8s]", "\xD6\xD0\xCE\xC4"), 10);
