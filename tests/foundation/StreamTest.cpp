@@ -1,0 +1,121 @@
+#include "foundation/Stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "foundation/MemStream.h"
+#include "foundation/String.h"
+
+using namespace vyx;
+
+namespace {
+
+std::string Le32(uint32_t v)
+{
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[size_t(i)] = char(v >> (8 * i));
+    return out;
+}
+
+std::string Units(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text) {
+        out += char(c & 0xFF);
+        out += char(c >> 8);
+    }
+    return out;
+}
+
+void Load(MemStream& s, const std::string& bytes)
+{
+    s.Create(int64_t(bytes.size()), true);
+    if (!bytes.empty())
+        std::memcpy(s.Data, bytes.data(), bytes.size());
+}
+
+struct StringCase {
+    const char* label;
+    std::string bytes;
+    bool ok;
+    std::u16string text; // when ok
+};
+
+class ReadStringTest : public testing::TestWithParam<StringCase> {};
+
+TEST_P(ReadStringTest, Reads)
+{
+    const StringCase& c = GetParam();
+    MemStream s;
+    Load(s, c.bytes);
+    String out(u"before");
+    EXPECT_EQ(ReadString(&s, out), c.ok);
+    const std::u16string got = out.Text() ? std::u16string(out.Text()) : std::u16string();
+    EXPECT_EQ(got, c.ok ? c.text : u"before"); // a failure leaves out as it was
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadStringTest,
+    testing::Values(StringCase{"plain", Le32(5) + Units(u"颜色ab!"), true, u"颜色ab!"},
+                    StringCase{"empty", Le32(0), true, u""},
+                    StringCase{"stored zero ends the text", Le32(3) + Units(std::u16string(u"a\0b", 3)), true, u"a"},
+                    StringCase{"no count", std::string("\x01\x00", 2), false, u""},
+                    StringCase{"short units", Le32(4) + Units(u"abc"), false, u""},
+                    StringCase{"count far beyond the stream", Le32(0xFFFFFFFFu) + Units(u"abc"), false, u""}),
+    [](const testing::TestParamInfo<StringCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST(StreamTest, ReadStringRefusesAHugeCountWithoutReadingOn)
+{
+    MemStream s;
+    Load(s, Le32(0x40000000u) + Units(u"abcd"));
+    String out;
+    EXPECT_FALSE(ReadString(&s, out));
+    EXPECT_EQ(s.Position.Get(), 4);
+}
+
+struct WideCase {
+    uint32_t count;
+    int max;
+    bool ok;
+};
+
+class ReadWideCharsTest : public testing::TestWithParam<WideCase> {};
+
+TEST_P(ReadWideCharsTest, Reads)
+{
+    const WideCase& c = GetParam();
+    std::u16string text;
+    for (uint32_t i = 0; i < c.count && i < 64; ++i)
+        text += char16_t(u'A' + i % 26);
+    MemStream s;
+    Load(s, Le32(c.count) + Units(text));
+    char16_t buffer[40];
+    for (char16_t& u : buffer)
+        u = u'#';
+    EXPECT_EQ(ReadWideChars(&s, buffer, c.max), c.ok);
+    if (c.ok) {
+        EXPECT_EQ(std::u16string(buffer), text);
+        EXPECT_EQ(buffer[c.count], 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadWideCharsTest,
+                         testing::Values(WideCase{32, 32, true},  // fills 32 units and a terminator
+                                         WideCase{33, 32, false}, // above max
+                                         WideCase{0, 32, true},   // empty text
+                                         WideCase{1, 32, true}));
+
+TEST(StreamTest, ReadWideCharsShortRead)
+{
+    MemStream s;
+    Load(s, Le32(4) + Units(u"ab"));
+    char16_t buffer[8];
+    EXPECT_FALSE(ReadWideChars(&s, buffer, 7));
+    Load(s, "\x02");
+    EXPECT_FALSE(ReadWideChars(&s, buffer, 7));
+}
+
+} // namespace
