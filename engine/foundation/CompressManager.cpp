@@ -1,0 +1,131 @@
+#include "foundation/CompressManager.h"
+
+#include "foundation/Log.h"
+#include "foundation/PlugIn.h"
+#include "foundation/PlugInManager.h"
+
+namespace vyx {
+
+const char16_t CompressMethodTable[CompressMethodCount][CompressMethodNameUnits + 1] = {
+    u"", u"Bzip2", u"Lzo", u"Lzma", u"Zip", u"RLE", u"ZOL", u"RSC", u"Jpeg2000VSRLE", u"",
+};
+
+namespace {
+
+// Set when ReleaseCompressPlugIns is registered; cleared again when it has run, because the manager
+// empties its callback list when it runs them.
+bool releaseRegistered = false;
+
+// The per-kind fetch for compression plug-ins: the cached answer when there is one; otherwise loads
+// Compress.<name>, checks its version and has it fill a zeroed table. Failures are cached too.
+CompressPlugInInterface* FetchInterface(const String& name) {
+    CompressPlugInIndexType& index = CompressPlugInIndex();
+    const int found = index.Find(name);
+    if (found >= 0)
+        return index.GetEntry(found)->Value;
+
+    const String fileName = u"Compress." + name;
+    PlugIn* plugIn = LoadPlugIn(fileName.Text(), 0);
+    if (plugIn) {
+        if (static_cast<uint32_t>(plugIn->Version) < static_cast<uint32_t>(CompressPlugInInterfaceVersion)) {
+            PutError(u"插件<%s>的版本太低！", name.Text());
+        } else {
+            // Zeroed; the index deletes its tables, so they come from new.
+            auto* table = new CompressPlugInInterface{};
+            if (plugIn->GetInterface && plugIn->GetInterface(CompressPlugInInterfaceVersion, table)) {
+                index.Add(name, table);
+                const int added = index.Find(name);
+                if (added >= 0)
+                    index.GetEntry(added)->PlugInObject = plugIn;
+                return table;
+            }
+            delete table;
+            PutError(u"获取插件<%s>接口<ver:%d>失败!", name.Text(), CompressPlugInInterfaceVersion);
+        }
+    }
+    index.Add(name, nullptr);
+    UnloadPlugIn(plugIn);
+    PutError(u"加载插件<%s>失败!", name.Text());
+    return nullptr;
+}
+
+bool ValidImageSize(int width, int height, int channels) {
+    if (width < 1 || height < 1 || channels < 1 || channels > 4)
+        return false;
+    return int64_t(width) * int64_t(height) * int64_t(channels) <= MaxImageDataBytes;
+}
+
+} // namespace
+
+CompressPlugInIndexType& CompressPlugInIndex() {
+    // Lives as long as the plug-in list it points into.
+    static auto* index = new CompressPlugInIndexType;
+    return *index;
+}
+
+int32_t GetCompressMethodIndex(const String& name) {
+    if (name.Length == 0)
+        return 0;
+    for (int i = 1; i <= 8; ++i)
+        if (name.Compare(CompressMethodTable[i]) == 0)
+            return i;
+    return 0;
+}
+
+String GetCompressMethodName(int index) {
+    if (index >= 1 && index <= 9)
+        return String(CompressMethodTable[index]);
+    return String(u"未知算法");
+}
+
+CompressPlugInInterface* GetCompressInterface(const String& method) {
+    if (!releaseRegistered) {
+        releaseRegistered = true;
+        AddPlugInExitCallback(ReleaseCompressPlugIns);
+    }
+    // A name outside the table is never turned into a plug-in file name.
+    if (GetCompressMethodIndex(method) == 0) {
+        PutInfo(u"不支持的压缩算法<%s>", method.Text());
+        return nullptr;
+    }
+    return FetchInterface(method);
+}
+
+int32_t DecompressData(const String& method, const void* src, int srcSize, void* dst, int dstSize) {
+    if (!dst || srcSize <= 0 || !src || dstSize <= 0)
+        return 0;
+    CompressPlugInInterface* table = GetCompressInterface(method);
+    if (!table || !table->Decompress)
+        return 0;
+    return table->Decompress(src, srcSize, dst, dstSize);
+}
+
+int32_t DecompressImageData(const String& method, void* dst, const void* src, int srcSize, int width, int height,
+                            int channels) {
+    if (!src || srcSize <= 0 || !dst)
+        return 0;
+    if (!ValidImageSize(width, height, channels))
+        return 0;
+    CompressPlugInInterface* table = GetCompressInterface(method);
+    if (!table)
+        return 0;
+    if (table->DecompressImage)
+        return table->DecompressImage(dst, src, srcSize, width, height, channels);
+    if (table->Decompress)
+        return table->Decompress(src, srcSize, dst, width * height * channels);
+    return 0;
+}
+
+void ReleaseCompressPlugIns() {
+    CompressPlugInIndexType& index = CompressPlugInIndex();
+    for (int i = index.GetCount() - 1; i >= 0; --i) {
+        PlugIn* plugIn = index.GetEntry(i)->PlugInObject;
+        index.GetEntry(i)->PlugInObject = nullptr;
+        if (plugIn)
+            UnloadPlugIn(plugIn);
+    }
+    index.Clear();
+    releaseRegistered = false;
+}
+
+} // namespace vyx
