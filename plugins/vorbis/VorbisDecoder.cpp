@@ -207,6 +207,6 @@ ORVEX_EXPORT bool GetPlugInInterface(int32_t version, void* table) {
 }
 
 // The decoder needs no engine service.
-ORVEX_EXPORT bool SetPlugInInterface(void*, void*) { return true; }
+ORVEX_EXPORT void SetPlugInInterface(void*, void*) {}
 ORVEX_EXPORT void InitPlugIn() {}
 ORVEX_EXPORT void ClosePlugIn() {}

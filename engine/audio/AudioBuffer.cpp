@@ -1,0 +1,134 @@
+#include "audio/AudioBuffer.h"
+
+#include "audio/OpenALDevice.h"
+#include "foundation/Log.h"
+#include "foundation/MemStream.h"
+#include "foundation/Stream.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace vyx {
+
+namespace {
+
+void DeleteBuffer(uint32_t& index) {
+    AudioLock lock;
+    alDeleteBuffers(1, &index);
+    CheckALError(__FILE__, __LINE__);
+    index = 0;
+}
+
+// Decodes the file through its type's plug-in into the buffer; the seconds of sound, 0 on failure.
+double Decode(uint32_t buffer, int32_t type, const void* data, int size) {
+    AudioPlugInInterface* table = GetAudioInterface(String(AudioPlugInNameTable[type]));
+    if (!table || !table->Load)
+        return 0;
+    int32_t format = 0, pcmSize = 0, frequency = 0;
+    void* pcm = nullptr;
+    bool loop = false;
+    table->Load(data, size, &format, &pcm, &pcmSize, &frequency, &loop);
+    if (!pcm || pcmSize <= 0) {
+        if (pcm && table->Unload)
+            table->Unload(format, pcm, pcmSize, frequency);
+        return 0;
+    }
+    const char16_t* error;
+    {
+        AudioLock lock;
+        alBufferData(buffer, format, pcm, pcmSize, frequency);
+        error = CheckALError(__FILE__, __LINE__);
+    }
+    if (table->Unload)
+        table->Unload(format, pcm, pcmSize, frequency);
+    if (error)
+        return 0;
+    return double(AudioTime(uint32_t(pcmSize), format, frequency));
+}
+
+} // namespace
+
+AudioBuffer::AudioBuffer(const char16_t* fileName, int32_t type) {
+    if (fileName)
+        Load(fileName, type);
+}
+
+AudioBuffer::~AudioBuffer() { Clear(); }
+
+void AudioBuffer::Clear() {
+    if (Ok && alDeleteBuffers)
+        DeleteBuffer(Index);
+    Ok = false;
+    Length = 0;
+}
+
+bool AudioBuffer::Load(const void* data, int size, int32_t type) {
+    if (!alGenBuffers)
+        return false;
+    Clear();
+    {
+        AudioLock lock;
+        alGenBuffers(1, &Index);
+        if (CheckALError(__FILE__, __LINE__)) {
+            Ok = false;
+            return false;
+        }
+    }
+    if (type != AudioFileWav && type != AudioFileVorbisOGG) {
+        PutError(u"未知的音频文件类型！AudioFileType:%d", type);
+        DeleteBuffer(Index);
+        return false;
+    }
+    Length = Decode(Index, type, data, size);
+    Size = size;
+    if (Length == 0) {
+        DeleteBuffer(Index);
+        return false;
+    }
+    Ok = true;
+    return true;
+}
+
+bool AudioBuffer::Load(Stream* stream, int32_t type) {
+    if (!alGenBuffers)
+        return false;
+    if (type != AudioFileWav && type != AudioFileVorbisOGG) {
+        PutError(u"未知的音频文件类型！AudioFileType:%d", type);
+        Ok = false;
+        return false;
+    }
+    if (!stream)
+        return false;
+    const int64_t size = stream->Size;
+    if (size <= 0 || size > std::numeric_limits<int32_t>::max()) {
+        Clear();
+        return false;
+    }
+    void* block = std::malloc(size_t(size));
+    if (!block) {
+        Clear();
+        return false;
+    }
+    int got = stream->Read(block, int(size));
+    if (got < 0)
+        got = 0;
+    Ok = Load(block, got, type);
+    std::free(block);
+    return Ok;
+}
+
+bool AudioBuffer::Load(const char16_t* fileName, int32_t type) {
+    if (!alGenBuffers)
+        return false;
+    const AudioFileType fileType = AudioFileTypeOf(fileName, type);
+    if (fileType == AudioFileNone) {
+        PutError(u"未知的音频文件类型！AudioFileType:%d", type);
+        return false;
+    }
+    MemStream file;
+    file.LoadFromFile(fileName);
+    file.Position = 0;
+    return Load(&file, fileType);
+}
+
+} // namespace vyx

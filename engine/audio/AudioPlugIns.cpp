@@ -1,0 +1,60 @@
+#include "audio/AudioPlugIns.h"
+
+#include "foundation/PlugInManager.h"
+
+namespace vyx {
+
+const char16_t AudioPlugInNameTable[3][AudioPlugInNameUnits] = {u"", u"Wav", u"VorbisOGG"};
+
+AudioPlugInIndexType& AudioPlugInIndex() {
+    static AudioPlugInIndexType index;
+    return index;
+}
+
+namespace {
+bool releaseRegistered = false;
+}
+
+AudioPlugInInterface* GetAudioInterface(const String& name) {
+    if (!releaseRegistered) {
+        releaseRegistered = true;
+        AddPlugInExitCallback(ReleaseAudioPlugIns);
+    }
+    return LoadPlugInInterface<AudioPlugInInterface>(AudioPlugInIndex(), String(u"Audio"),
+                                                     AudioPlugInInterfaceVersion, name);
+}
+
+void ReleaseAudioPlugIns() {
+    AudioPlugInIndexType& index = AudioPlugInIndex();
+    for (int i = index.GetCount() - 1; i >= 0; --i) {
+        PlugInFlagData<AudioPlugInInterface*>* entry = index.GetEntry(i);
+        if (entry && entry->PlugInObject)
+            UnloadPlugIn(entry->PlugInObject);
+    }
+    index.Clear();
+}
+
+AudioFileType AudioFileTypeOf(const char16_t* fileName, int32_t type) {
+    if (type == AudioFileWav || type == AudioFileVorbisOGG)
+        return AudioFileType(type);
+    if (!fileName)
+        return AudioFileNone;
+    const char16_t* dot = nullptr;
+    for (const char16_t* p = fileName; *p; ++p) {
+        if (*p == u'.')
+            dot = p;
+        else if (*p == u'/' || *p == u'\\')
+            dot = nullptr;
+    }
+    if (!dot)
+        return AudioFileNone;
+    String extension(dot);
+    extension.LowerCase();
+    if (extension.Compare(u".ogg") == 0)
+        return AudioFileVorbisOGG;
+    if (extension.Compare(u".wav") == 0)
+        return AudioFileWav;
+    return AudioFileNone;
+}
+
+} // namespace vyx

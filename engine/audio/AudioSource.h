@@ -1,0 +1,85 @@
+// An OpenAL source with its cached settings; plays the buffer linked to it.
+#pragma once
+
+#include "foundation/Property.h"
+
+#include <cstdint>
+
+namespace vyx {
+
+class AudioBuffer;
+
+class AudioSource {
+public:
+    static constexpr uint32_t NoSource = 0xFFFFFFFFu;
+
+    explicit AudioSource(bool create = false);
+
+    virtual void SetLoop(bool loop);
+    virtual ~AudioSource();
+    virtual bool Play(bool loop);
+    virtual void Pause();
+    virtual void Resume();
+    virtual void Stop();
+    virtual void Rewind();
+    virtual bool Create();
+    virtual void Close();
+
+    AudioSource(const AudioSource&) = delete;
+    AudioSource& operator=(const AudioSource&) = delete;
+
+    // Stops the source and points it at the buffer, creating the source when there is none.
+    bool Link(AudioBuffer* buffer);
+    // Stops a playing or paused source and takes its buffer away.
+    void Unlink();
+
+    AudioBuffer* GetBuffer() const { return buffer_; }
+    bool GetPaused() const { return paused_; }
+
+    Property<const unsigned int> Index;
+    Property<const double> PlayTime;
+    Property<const int> State;
+    Property<const float> MinGain;
+    Property<const float> MaxGain;
+    Property<bool> Loop;
+    Property<float> Pitch;
+    Property<float> Gain;
+    Property<float> ConeGain;
+    Property<float> RolloffFactor;
+
+private:
+    unsigned int GetIndex() const { return index_; }
+    double GetPlayTime() const;
+    int GetState() const;
+    float GetMinGain() const;
+    float GetMaxGain() const;
+    bool GetLoop() const { return loop_; }
+    float GetPitch() const { return pitch_; }
+    void SetPitch(float value);
+    float GetGain() const { return gain_; }
+    void SetGain(float value);
+    float GetConeGain() const { return coneGain_; }
+    void SetConeGain(float value);
+    float GetRolloffFactor() const { return rolloffFactor_; }
+    void SetRolloffFactor(float value);
+    bool HasSource() const { return index_ != NoSource; }
+    void SetFloat(int param, float value, float& cache);
+
+    AudioBuffer* buffer_ = nullptr; // not owned
+    uint32_t index_ = NoSource;
+    bool paused_ = false;
+    bool loop_ = false;
+    float pitch_ = 0;
+    float gain_ = 0;
+    float coneGain_ = 0;
+    float position_[3] = {};
+    float velocity_[3] = {};
+    float direction_[3] = {};
+    float referenceDistance_ = 0;
+    float maxDistance_ = 0;
+    float rolloffFactor_ = 0;
+    float coneInnerAngle_ = 0;
+    float coneOuterAngle_ = 0;
+};
+
+} // namespace vyx

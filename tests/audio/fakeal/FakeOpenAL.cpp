@@ -1,0 +1,165 @@
+// A stand-in OpenAL runtime for the set-up paths a real runtime cannot be made to take. Built once per
+// variant; each variant's switches are compile definitions:
+//   FAKEAL_NO_PROC       no alGetProcAddress export (every entry point from the export table)
+//   FAKEAL_NO_ENUM       no device enumeration extension
+//   FAKEAL_NAMED_FAILS   opening a device by a name other than the default's fails
+//   FAKEAL_NO_DEVICE     every open fails
+//   FAKEAL_NO_CONTEXT    alcCreateContext gives null
+//   FAKEAL_NO_CURRENT    alcMakeContextCurrent refuses
+// FakeALCalls() gives a text of the calls made, for the tests.
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct FakeDevice {
+    std::string name;
+};
+struct FakeContext {
+    FakeDevice* device;
+};
+
+const char DefaultName[] = "Fake Default";
+const char DeviceList[] = "Fake Default\0Fake Second\0";
+constexpr int MaxSources = 12;
+
+std::string calls;
+int error = 0;
+int liveSources = 0;
+unsigned nextSource = 1;
+FakeContext* current = nullptr;
+
+void Note(const std::string& text) { calls += text + ";"; }
+
+} // namespace
+
+#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+
+FAKE_EXPORT const char* FakeALCalls() { return calls.c_str(); }
+FAKE_EXPORT int FakeALLiveSources() { return liveSources; }
+
+FAKE_EXPORT char alcIsExtensionPresent(void*, const char* name) {
+#ifdef FAKEAL_NO_ENUM
+    (void)name;
+    return 0;
+#else
+    return name && std::strcmp(name, "ALC_ENUMERATION_EXT") == 0;
+#endif
+}
+
+FAKE_EXPORT const char* alcGetString(void* device, int param) {
+    if (param == 0x1004) // ALC_DEFAULT_DEVICE_SPECIFIER
+        return DefaultName;
+    if (param == 0x1005) // ALC_DEVICE_SPECIFIER
+        return device ? static_cast<FakeDevice*>(device)->name.c_str() : DeviceList;
+    if (param == 0x1006)
+        return "ALC_FAKE_ONE ALC_FAKE_TWO";
+    return nullptr;
+}
+
+FAKE_EXPORT void* alcOpenDevice(const char* name) {
+    Note(std::string("open:") + (name ? name : "(null)"));
+#ifdef FAKEAL_NO_DEVICE
+    return nullptr;
+#endif
+    const bool isDefault = !name || !*name || std::strcmp(name, DefaultName) == 0;
+#ifdef FAKEAL_NAMED_FAILS
+    if (!isDefault)
+        return nullptr;
+#endif
+    if (!isDefault && std::strcmp(name, "Fake Second") != 0)
+        return nullptr;
+    return new FakeDevice{isDefault ? DefaultName : name};
+}
+
+FAKE_EXPORT char alcCloseDevice(void* device) {
+    Note("close:" + static_cast<FakeDevice*>(device)->name);
+    delete static_cast<FakeDevice*>(device);
+    return 1;
+}
+
+FAKE_EXPORT void* alcCreateContext(void* device, const int*) {
+    Note("context");
+#ifdef FAKEAL_NO_CONTEXT
+    (void)device;
+    return nullptr;
+#else
+    return new FakeContext{static_cast<FakeDevice*>(device)};
+#endif
+}
+
+FAKE_EXPORT char alcMakeContextCurrent(void* context) {
+#ifdef FAKEAL_NO_CURRENT
+    if (context)
+        return 0;
+#endif
+    current = static_cast<FakeContext*>(context);
+    return 1;
+}
+
+FAKE_EXPORT void alcDestroyContext(void* context) {
+    Note("destroy");
+    delete static_cast<FakeContext*>(context);
+}
+
+FAKE_EXPORT void alcGetIntegerv(void*, int param, int size, int* values) {
+    if (size < 1 || !values)
+        return;
+    if (param == 0x1000)
+        *values = 1;
+    else if (param == 0x1001)
+        *values = 1;
+}
+
+FAKE_EXPORT int alcGetError(void*) { return 0; }
+
+FAKE_EXPORT int alGetError() {
+    int e = error;
+    error = 0;
+    return e;
+}
+
+FAKE_EXPORT const char* alGetString(int param) {
+    switch (param) {
+    case 0xB001: return "Fake Vendor";
+    case 0xB002: return "1.1 Fake";
+    case 0xB003: return "Fake Renderer";
+    case 0xB004: return "AL_FAKE_EXT";
+    default: return nullptr;
+    }
+}
+
+FAKE_EXPORT void alGenSources(int n, unsigned* sources) {
+    if (liveSources + n > MaxSources) {
+        error = 0xA004;
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        sources[i] = nextSource++;
+    liveSources += n;
+}
+
+FAKE_EXPORT void alDeleteSources(int n, const unsigned*) { liveSources -= n; }
+
+FAKE_EXPORT int alGetEnumValue(const char*) { return 0; }
+
+#ifndef FAKEAL_NO_PROC
+FAKE_EXPORT void* alGetProcAddress(const char* name) {
+    struct Entry {
+        const char* name;
+        void* address;
+    };
+    static const Entry entries[] = {
+        {"alGetError", reinterpret_cast<void*>(&alGetError)},
+        {"alGetString", reinterpret_cast<void*>(&alGetString)},
+        {"alGenSources", reinterpret_cast<void*>(&alGenSources)},
+        {"alDeleteSources", reinterpret_cast<void*>(&alDeleteSources)},
+        {"alGetEnumValue", reinterpret_cast<void*>(&alGetEnumValue)},
+    };
+    Note(std::string("proc:") + name);
+    for (const Entry& entry : entries)
+        if (std::strcmp(entry.name, name) == 0)
+            return entry.address;
+    return nullptr;
+}
+#endif
