@@ -1,6 +1,7 @@
 #include "platform/Modules.h"
 
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -29,18 +30,15 @@ void PutText(char16_t* dst, size_t capacity, const char* utf8) {
 void* LoadModule(const char16_t* path, int* errorCode, char16_t* errorText, size_t capacity) {
     if (errorCode) *errorCode = 0;
     if (errorText && capacity) errorText[0] = 0;
-    std::u16string wide = path ? path : u"";
-    for (char16_t& c : wide) {
-        if (c == u'\\') c = u'/';
-    }
-    if (wide.empty() || wide[0] != u'/') {
+    std::string narrow = ToSystemPath(path ? path : u"");
+    if (narrow.empty() || narrow[0] != '/') {
         if (errorCode) *errorCode = EINVAL;
         PutText(errorText, capacity, "not an absolute path; only absolute paths are loaded");
         return nullptr;
     }
-    int bytes = WideToMultiByte(CodePageUtf8, wide.c_str(), -1, nullptr, 0);
-    std::string narrow(static_cast<size_t>(bytes > 0 ? bytes : 1), '\0');
-    if (bytes > 0) WideToMultiByte(CodePageUtf8, wide.c_str(), -1, narrow.data(), bytes);
+    // The exact name first; otherwise the file whose name matches ignoring ASCII case.
+    std::string resolved = ResolvePath(narrow, false);
+    if (!resolved.empty()) narrow = resolved;
 
     dlerror();
     errno = 0;
