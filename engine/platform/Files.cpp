@@ -244,8 +244,10 @@ int OpenFile(const char16_t* path, FileAccess access, FileShare share, FileCreat
     int flags = O_CLOEXEC;
     flags |= access == FileAccess::Read ? O_RDONLY : access == FileAccess::Write ? O_WRONLY : O_RDWR;
     const bool creating = create != FileCreate::OpenExisting;
-    if (creating)
-        flags |= O_NOFOLLOW; // a created or emptied file is never reached through a link
+    // A file that is emptied, or made here, is never reached through a symbolic link. An existing file
+    // opened as it is may be.
+    if (create == FileCreate::CreateAlways)
+        flags |= O_NOFOLLOW;
 
     // The exact path first, without creating anything, so that a file whose name differs only in case is
     // opened rather than a second one created beside it.
@@ -253,8 +255,12 @@ int OpenFile(const char16_t* path, FileAccess access, FileShare share, FileCreat
     int fd = OpenOnce(exact, flags);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
         const std::string resolved = ResolvePath(exact, creating);
-        if (!resolved.empty())
-            fd = OpenOnce(resolved, creating ? flags | O_CREAT : flags);
+        if (resolved.empty())
+            errno = ENOENT;
+        else if (Exists(resolved))
+            fd = OpenOnce(resolved, flags);
+        else if (creating)
+            fd = OpenOnce(resolved, flags | O_CREAT | O_NOFOLLOW);
         else
             errno = ENOENT;
     }

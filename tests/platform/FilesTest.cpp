@@ -146,9 +146,21 @@ TEST(FilesTest, CreatingNeverFollowsALink)
     const std::u16string link = dir.FileU16("link");
     EXPECT_LT(OpenFile(link.c_str(), FileAccess::ReadWrite, FileShare::None, FileCreate::CreateAlways, nullptr), 0);
     EXPECT_EQ(dir.ReadFile("target"), "keep");
+    // An existing file opened as it is may be reached through a link.
     const int reader = OpenFile(link.c_str(), FileAccess::Read, FileShare::Read, FileCreate::OpenExisting, nullptr);
     EXPECT_GE(reader, 0);
     CloseFile(reader);
+    const int writer = OpenFile(link.c_str(), FileAccess::Write, FileShare::None, FileCreate::OpenAlways, nullptr);
+    EXPECT_GE(writer, 0);
+    CloseFile(writer);
+
+    // A dangling link is not followed to create its target.
+    std::filesystem::create_symlink(dir.File("planted"), dir.File("dangling"));
+    const std::u16string dangling = dir.FileU16("dangling");
+    EXPECT_LT(OpenFile(dangling.c_str(), FileAccess::Write, FileShare::None, FileCreate::OpenAlways, nullptr), 0);
+    EXPECT_LT(OpenFile(dangling.c_str(), FileAccess::ReadWrite, FileShare::None, FileCreate::CreateAlways, nullptr),
+              0);
+    EXPECT_FALSE(dir.Exists("planted"));
 }
 
 TEST(FilesTest, FolderIsNotOpenedAsAFile)
