@@ -18,6 +18,11 @@ struct ModeCase {
     bool canWrite;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << "mode " << c.mode << (c.fileExists ? " on an existing file" : " on a missing file");
+}
+
 class FileStreamModeTest : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(FileStreamModeTest, OpensByTheModeTable)

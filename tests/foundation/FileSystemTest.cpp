@@ -21,6 +21,11 @@ struct MergeCase {
     const char16_t* joined;
 };
 
+void PrintTo(const MergeCase& c, std::ostream* os)
+{
+    *os << orvex_test::ToU8(c.folder) << " + " << orvex_test::ToU8(c.name);
+}
+
 class MergeFilenameTest : public testing::TestWithParam<MergeCase> {};
 
 TEST_P(MergeFilenameTest, OneSeparatorBetween)
@@ -84,6 +89,8 @@ struct PatternCase {
     const char16_t* pattern;
     std::vector<std::u16string> names;
 };
+
+void PrintTo(const PatternCase& c, std::ostream* os) { *os << orvex_test::ToU8(c.pattern); }
 
 class EnumFilePatternTest : public EnumFileTest, public testing::WithParamInterface<PatternCase> {};
 

@@ -70,6 +70,8 @@ struct WriteCase {
     int64_t sizeAfter;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << (c.fixed ? "fixed" : "growable"); }
+
 class MemStreamWriteTest : public testing::TestWithParam<WriteCase> {};
 
 TEST_P(MemStreamWriteTest, FourBytesAtPositionEightOfTen)

@@ -25,6 +25,11 @@ struct MoveCase {
     size_t bytes;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os)
+{
+    *os << c.bytes << " bytes from " << c.from << " to " << c.to;
+}
+
 class OverlapTest : public testing::TestWithParam<MoveCase> {};
 
 // Every offset, length and direction, including the large blocks and odd alignments.

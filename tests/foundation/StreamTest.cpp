@@ -44,6 +44,8 @@ struct StringCase {
     std::u16string text; // when ok
 };
 
+void PrintTo(const StringCase& c, std::ostream* os) { *os << c.label; }
+
 class ReadStringTest : public testing::TestWithParam<StringCase> {};
 
 TEST_P(ReadStringTest, Reads)
@@ -64,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StringCase{"stored zero ends the text", Le32(3) + Units(std::u16string(u"a\0b", 3)), true, u"a"},
                     StringCase{"no count", std::string("\x01\x00", 2), false, u""},
                     StringCase{"short units", Le32(4) + Units(u"abc"), false, u""},
-                    StringCase{"count far beyond the stream", Le32(0xFFFFFFFFu) + Units(u"abc"), false, u""}),
-    [](const testing::TestParamInfo<StringCase>& info) { return "Case" + std::to_string(info.index); });
+                    StringCase{"count far beyond the stream", Le32(0xFFFFFFFFu) + Units(u"abc"), false, u""}));
 
 TEST(StreamTest, ReadStringRefusesAHugeCountWithoutReadingOn)
 {
@@ -81,6 +82,8 @@ struct WideCase {
     int max;
     bool ok;
 };
+
+void PrintTo(const WideCase& c, std::ostream* os) { *os << "count " << c.count << " max " << c.max; }
 
 class ReadWideCharsTest : public testing::TestWithParam<WideCase> {};
 

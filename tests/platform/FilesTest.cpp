@@ -20,6 +20,11 @@ struct WildcardCase {
     bool match;
 };
 
+void PrintTo(const WildcardCase& c, std::ostream* os)
+{
+    *os << orvex_test::ToU8(c.pattern) << " on " << orvex_test::ToU8(c.name);
+}
+
 class WildcardTest : public testing::TestWithParam<WildcardCase> {};
 
 TEST_P(WildcardTest, Matches)
@@ -94,6 +99,12 @@ struct ShareCase {
     FileShare secondShare;
     bool secondOpens;
 };
+
+void PrintTo(const ShareCase& c, std::ostream* os)
+{
+    *os << "first " << int(c.firstAccess) << "/" << int(c.firstShare) << " second " << int(c.secondAccess) << "/"
+        << int(c.secondShare);
+}
 
 class SharingTest : public testing::TestWithParam<ShareCase> {};
 
