@@ -105,7 +105,8 @@ TEST(String, CopiesShareOneBodyAndCountIt) {
         EXPECT_EQ(a.Body(), b.Body());
         EXPECT_EQ(a.Body(), c.Body());
         EXPECT_EQ(a.Body()->RefCount, 3);
-        c = c;
+        const String& self = c;
+        c = self;
         EXPECT_EQ(a.Body()->RefCount, 3);
     }
     EXPECT_EQ(a.Body()->RefCount, 1);
