@@ -216,10 +216,16 @@ double ZeroCrossingFrequency(const Recording& r, double start, double end) {
     Range(r, start, end, from, to);
     if (to - from < 2)
         return 0;
+    // Rising crossings with hysteresis, so noise around zero does not count.
+    const double h = 0.3 * RmsLevel(r, start, end);
     int crossings = 0;
     size_t first = 0, last = 0;
-    for (size_t i = from + 1; i < to; ++i) {
-        if ((r.mono[i - 1] < 0) != (r.mono[i] < 0) && (r.mono[i - 1] < 0)) {
+    bool low = false;
+    for (size_t i = from; i < to; ++i) {
+        if (r.mono[i] < -h) {
+            low = true;
+        } else if (low && r.mono[i] > h) {
+            low = false;
             if (crossings == 0)
                 first = i;
             last = i;

@@ -1,0 +1,230 @@
+// The streaming music player, recorded by OpenAL Soft's wave writer: length, loop, pause, fade and
+// stop; and the stand-in decoders for the lengths a real stream does not report.
+#include "AudioTestSupport.h"
+#include "fixtures/TempDir.h"
+
+#include "audio/AudioPlayer.h"
+#include "audio/OpenALDevice.h"
+#include "foundation/Core.h"
+#include "foundation/MemStream.h"
+#include "foundation/PlugInManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace vyx;
+
+namespace {
+
+constexpr int Rate = 44100;
+
+class AudioPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartAudio(ORVEX_TEST_PLUGIN_DIR); }
+    void StartAudio(const std::string& plugInFolder) {
+        wave = dir.File("out.wav");
+        ASSERT_TRUE(dir.WriteFile("alsoft.conf", audio_test::OpenALConfig(wave)));
+        audio_test::UseOpenALConfig(dir.File("alsoft.conf"));
+        SetString(GlobalStringId::PlugInPath, orvex_test::ToU16(plugInFolder).c_str());
+        ASSERT_TRUE(InitOpenAL(nullptr, nullptr, false)) << log.Dump();
+    }
+    void TearDown() override {
+        ReleaseAudioPlugIns();
+        CloseOpenAL();
+        SetString(GlobalStringId::PlugInPath, nullptr);
+    }
+    audio_test::Recording Finish() {
+        CloseOpenAL();
+        audio_test::Recording recording;
+        EXPECT_TRUE(audio_test::ReadRecording(wave, recording));
+        return recording;
+    }
+    // Loads a tone as Ogg music through a memory stream.
+    bool LoadTone(AudioPlayer& player, double frequency, double seconds, int channels = 2) {
+        const std::string ogg =
+            audio_test::OggFile(audio_test::MakeTone(frequency, seconds, Rate, channels), Rate, channels);
+        MemStream stream;
+        stream.Write(ogg.data(), int(ogg.size()));
+        stream.Position = 0;
+        return player.Load(&stream, AudioFileVorbisOGG);
+    }
+    static bool WaitIdle(AudioPlayer& player, double seconds = 4.0) {
+        return audio_test::WaitFor([&] { return player.GetPlayerState() == AudioPlayerIdle; }, seconds);
+    }
+    static bool WaitSilent(AudioPlayer& player) {
+        return audio_test::WaitFor([&] { return player.State != AL_PLAYING; }, 2.0);
+    }
+
+    orvex_test::TempDir dir;
+    audio_test::LogCapture log;
+    std::string wave;
+};
+
+TEST_F(AudioPlayerTest, WithoutLoopPlaysTheFileOnceAndGoesIdle) {
+    AudioPlayer player;
+    ASSERT_TRUE(LoadTone(player, 523, 0.45)) << log.Dump();
+    EXPECT_NEAR(double(player.TotalTime), 0.45, 0.01);
+    EXPECT_EQ(player.GetChunkSize(), 17640u);
+    EXPECT_DOUBLE_EQ(player.GetRefillInterval(), 0.1);
+    player.Play(false);
+    EXPECT_EQ(player.GetPlayerState(), AudioPlayerPlaying);
+    ASSERT_TRUE(WaitIdle(player));
+    ASSERT_TRUE(WaitSilent(player));
+    const audio_test::Recording rec = Finish();
+    const std::vector<audio_test::Span> spans = audio_test::SoundSpans(rec);
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_NEAR(spans[0].Length(), 0.45, 0.04);
+    EXPECT_NEAR(audio_test::ZeroCrossingFrequency(rec, spans[0].start + 0.02, spans[0].end - 0.02), 523, 5.3);
+    EXPECT_TRUE(log.Errors().empty()) << log.Dump();
+}
+
+TEST_F(AudioPlayerTest, LoopGoesOnWithoutAGapAndStopEndsIt) {
+    AudioPlayer player;
+    // 110 whole periods: the tone runs on smoothly from its end to its start.
+    ASSERT_TRUE(LoadTone(player, 440, 0.25));
+    player.Play(true);
+    audio_test::SleepMs(800);
+    EXPECT_EQ(player.GetPlayerState(), AudioPlayerPlaying);
+    player.Stop();
+    EXPECT_EQ(player.GetPlayerState(), AudioPlayerIdle);
+    EXPECT_NE(player.State, AL_PLAYING);
+    const audio_test::Recording rec = Finish();
+    const std::vector<audio_test::Span> spans = audio_test::SoundSpans(rec);
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_GT(spans[0].Length(), 0.7);
+    EXPECT_LT(audio_test::LongestGap(rec, spans[0].start, spans[0].end), 0.01);
+}
+
+TEST_F(AudioPlayerTest, PauseShowsAsAGapAndResumeGoesOn) {
+    AudioPlayer player;
+    ASSERT_TRUE(LoadTone(player, 587, 0.5));
+    player.Play(false);
+    audio_test::SleepMs(150);
+    player.Suspend();
+    EXPECT_EQ(player.GetPlayerState(), AudioPlayerPaused);
+    EXPECT_EQ(player.State, AL_PAUSED);
+    audio_test::SleepMs(300);
+    player.Resume();
+    EXPECT_EQ(player.GetPlayerState(), AudioPlayerPlaying);
+    ASSERT_TRUE(WaitIdle(player));
+    ASSERT_TRUE(WaitSilent(player));
+    const audio_test::Recording rec = Finish();
+    const std::vector<audio_test::Span> spans = audio_test::SoundSpans(rec);
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_GT(spans[1].start - spans[0].end, 0.2);
+    EXPECT_NEAR(spans[0].Length() + spans[1].Length(), 0.5, 0.05);
+}
+
+TEST_F(AudioPlayerTest, FadeFallsToSilence) {
+    AudioPlayer player;
+    ASSERT_TRUE(LoadTone(player, 698, 1.0));
+    player.Gain = 1.0f;
+    player.Play(false);
+    player.FadeGain(0.0f, 0.4);
+    audio_test::SleepMs(750);
+    EXPECT_EQ(float(player.Gain), 0.0f);
+    player.Stop();
+    const audio_test::Recording rec = Finish();
+    const std::vector<audio_test::Span> spans = audio_test::SoundSpans(rec, 0.005);
+    ASSERT_FALSE(spans.empty());
+    const double start = spans[0].start;
+    const double early = audio_test::RmsLevel(rec, start, start + 0.05);
+    const double middle = audio_test::RmsLevel(rec, start + 0.2, start + 0.25);
+    const double late = audio_test::RmsLevel(rec, start + 0.6, start + 0.7);
+    EXPECT_GT(early, 0.1);
+    EXPECT_LT(middle, early * 0.8);
+    EXPECT_GT(middle, early * 0.2);
+    EXPECT_LT(late, early * 0.01);
+}
+
+TEST_F(AudioPlayerTest, StopReturnsWhilePausedAndPlayStartsAFreshThread) {
+    AudioPlayer player;
+    ASSERT_TRUE(LoadTone(player, 784, 0.3));
+    player.Play(false);
+    audio_test::SleepMs(50);
+    player.Suspend();
+    player.Stop(); // returns: the paused thread is resumed to see the stop request
+    EXPECT_EQ(player.GetPlayerState(), AudioPlayerIdle);
+    EXPECT_NE(player.State, AL_PLAYING);
+
+    // The ended thread is joined before a new one starts; a second run plays the file again.
+    player.Play(false);
+    ASSERT_TRUE(WaitIdle(player));
+    player.Play(false);
+    EXPECT_EQ(player.GetPlayerState(), AudioPlayerPlaying);
+    ASSERT_TRUE(WaitIdle(player));
+    ASSERT_TRUE(WaitSilent(player));
+    player.Close();
+    player.Play(false); // nothing without music
+    EXPECT_EQ(player.GetPlayerState(), AudioPlayerIdle);
+}
+
+TEST_F(AudioPlayerTest, TypesOtherThanOggAreRefused) {
+    AudioPlayer player;
+    const std::string wav = audio_test::WavFile(audio_test::MakeTone(440, 0.1, Rate, 1), Rate, 1);
+    MemStream stream;
+    stream.Write(wav.data(), int(wav.size()));
+    stream.Position = 0;
+    EXPECT_FALSE(player.Load(&stream, AudioFileWav));
+    EXPECT_TRUE(log.Has("未支持的音频文件类型！AudioFileType:1"));
+    EXPECT_FALSE(player.Load(u"music.mp3", AudioFileNone));
+    EXPECT_TRUE(log.Has("未支持的音频文件类型！AudioFileType:0"));
+    EXPECT_FALSE(player.Load(u"missing-music.OGG", AudioFileNone));
+}
+
+TEST_F(AudioPlayerTest, AShortFileGetsAShortRefillInterval) {
+    AudioPlayer player;
+    ASSERT_TRUE(LoadTone(player, 440, 0.2, 1));
+    EXPECT_NEAR(player.GetRefillInterval(), 0.02, 0.001);
+    EXPECT_EQ(player.GetChunkSize(), 8820u);
+}
+
+struct StandInCase {
+    const char* folder;
+    bool loads;
+    double interval;
+};
+
+class AudioPlayerStandInTest : public AudioPlayerTest, public ::testing::WithParamInterface<StandInCase> {
+protected:
+    void SetUp() override { StartAudio(std::string(ORVEX_TEST_BIN_DIR) + "/fakedecoders/" + GetParam().folder); }
+};
+
+// The stand-ins stream 0.4 s of tone whatever they report as the length.
+TEST_P(AudioPlayerStandInTest, LoadsOnlyWithAHandleAndKeepsTheRefillIntervalBounded) {
+    const StandInCase& c = GetParam();
+    AudioPlayer player;
+    const std::string bytes = "any encoded bytes";
+    MemStream stream;
+    stream.Write(bytes.data(), int(bytes.size()));
+    stream.Position = 0;
+    ASSERT_EQ(player.Load(&stream, AudioFileVorbisOGG), c.loads) << log.Dump();
+    if (!c.loads) {
+        player.Play(false); // an empty player ignores it
+        EXPECT_EQ(player.GetPlayerState(), AudioPlayerIdle);
+        return;
+    }
+    EXPECT_DOUBLE_EQ(player.GetRefillInterval(), c.interval);
+    player.Play(false);
+    ASSERT_TRUE(WaitIdle(player));
+    ASSERT_TRUE(WaitSilent(player));
+    audio_test::SleepMs(100);
+    player.Play(true);
+    audio_test::SleepMs(100);
+    player.Stop(); // returns
+    EXPECT_EQ(player.GetPlayerState(), AudioPlayerIdle);
+    const audio_test::Recording rec = Finish();
+    const std::vector<audio_test::Span> spans = audio_test::SoundSpans(rec);
+    ASSERT_GE(spans.size(), 1u);
+    EXPECT_NEAR(spans[0].Length(), 0.4, 0.04);
+    EXPECT_NEAR(audio_test::ZeroCrossingFrequency(rec, spans[0].start + 0.02, spans[0].end - 0.02), 660, 6.6);
+}
+
+const StandInCase StandInCases[] = {
+    {"nullhandle", false, 0},
+    {"negativetime", true, 0.1},
+    {"zerotime", true, 0.1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Decoders, AudioPlayerStandInTest, ::testing::ValuesIn(StandInCases));
+
+} // namespace
