@@ -43,11 +43,12 @@ bool Thread::Start(int32_t priority) {
         platform::CloseThread(handle_);
         handle_ = nullptr;
     }
-    priority_ = priority;
+    if (priority != ThreadPriorityStored)
+        priority_ = priority;
     handle_ = platform::CreateThread(&Thread::ThreadEntry, this, &threadId_);
     if (!handle_)
         return false;
-    Priority = static_cast<ThreadPriority>(priority);
+    Priority = static_cast<ThreadPriority>(priority_);
     return true;
 }
 

@@ -28,6 +28,8 @@ enum ThreadPriority : int32_t {
     ThreadPriorityAboveNormal = 4,
     ThreadPriorityHighest = 5,
     ThreadPriorityTimeCritical = 6,
+    // For Start: the index already stored (3 unless Priority was set).
+    ThreadPriorityStored = -1,
 };
 
 // The Win32 priority of a table index (indexes outside 0..6 are taken as the nearest end).
@@ -40,10 +42,11 @@ public:
 
     // The body, run on the new thread.
     virtual void Execute() = 0;
-    // Stores the priority index, starts the body at once and applies the priority. A thread whose
+    // Stores the priority index (unless ThreadPriorityStored), starts the body at once and applies the
+    // priority. A thread whose
     // previous body has returned is joined first; false (nothing started) while a body still runs
     // or when the system refuses.
-    virtual bool Start(int32_t priority = ThreadPriorityNormal);
+    virtual bool Start(int32_t priority = ThreadPriorityStored);
     // Asks the body to stop, waits until it has returned, and closes the handle.
     virtual void Cancel();
     // The suspend count before the change; 0xFFFFFFFF without a thread.

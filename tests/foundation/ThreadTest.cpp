@@ -73,10 +73,16 @@ TEST(ThreadTest, PrioritySetBeforeStartIsAppliedAtStart) {
     t.Priority = vyx::ThreadPriorityHighest;
     EXPECT_EQ(t.Priority, 5);
     EXPECT_EQ(t.GetSystemPriority(), 0); // nothing asked of the system yet
-    ASSERT_TRUE(t.Start(5));
+    ASSERT_TRUE(t.Start());
     EXPECT_EQ(t.GetSystemPriority(), 2);
     t.Priority = vyx::ThreadPriorityIdle;
     EXPECT_EQ(t.GetSystemPriority(), -15);
+    t.gate.Release(1);
+    t.Wait(0);
+
+    ASSERT_TRUE(t.Start(vyx::ThreadPriorityLowest)); // an index given to Start is stored
+    EXPECT_EQ(t.Priority, 1);
+    EXPECT_EQ(t.GetSystemPriority(), -2);
     t.gate.Release(1);
 }
 
