@@ -9,24 +9,19 @@ namespace {
 BlockWatcher watcherFunction = nullptr;
 void* watcherUser = nullptr;
 
-void Report(uintptr_t before, const void* after, size_t bytes)
-{
-    if (watcherFunction)
-        watcherFunction(watcherUser, before, after, bytes);
+void Report(uintptr_t before, const void* after, size_t bytes) {
+    if (watcherFunction) watcherFunction(watcherUser, before, after, bytes);
 }
 } // namespace
 
-void* BlockAlloc(size_t bytes)
-{
+void* BlockAlloc(size_t bytes) {
     void* block = bytes ? std::malloc(bytes) : nullptr;
     Report(0, block, bytes);
     return block;
 }
 
-void* BlockRealloc(void* block, size_t bytes)
-{
-    if (!block)
-        return BlockAlloc(bytes);
+void* BlockRealloc(void* block, size_t bytes) {
+    if (!block) return BlockAlloc(bytes);
     if (bytes == 0) {
         BlockFree(block);
         return nullptr;
@@ -45,16 +40,13 @@ void* BlockRealloc(void* block, size_t bytes)
     return result;
 }
 
-void BlockFree(void* block)
-{
-    if (!block)
-        return;
+void BlockFree(void* block) {
+    if (!block) return;
     Report(reinterpret_cast<uintptr_t>(block), nullptr, 0);
     std::free(block);
 }
 
-void SetBlockWatcher(BlockWatcher watcher, void* user)
-{
+void SetBlockWatcher(BlockWatcher watcher, void* user) {
     watcherFunction = watcher;
     watcherUser = user;
 }

@@ -8,14 +8,11 @@
 
 namespace vyx {
 
-template <typename T>
-class ClasList {
+template <typename T> class ClasList {
 public:
     ClasList(int classCount, bool multiClass)
         : multiClass(multiClass), classCount(classCount > 0 ? classCount : 0),
-          classes(this->classCount > 0 ? new List<T*>[this->classCount] : nullptr)
-    {
-    }
+          classes(this->classCount > 0 ? new List<T*>[this->classCount] : nullptr) {}
     ClasList(const ClasList&) = delete;
     ClasList& operator=(const ClasList&) = delete;
 
@@ -25,20 +22,17 @@ public:
     virtual bool IsInClass(T*, int) { return false; }
 
     // The class lists go first, then the owning list with the objects.
-    virtual ~ClasList()
-    {
+    virtual ~ClasList() {
         delete[] classes;
         classes = nullptr;
     }
 
     // Adds the object to its class lists (multi-class: from the last class to the first), then to the
     // owning list.
-    virtual void Add(T* object)
-    {
+    virtual void Add(T* object) {
         if (multiClass) {
             for (int c = classCount - 1; c >= 0; --c)
-                if (IsInClass(object, c))
-                    classes[c].Add(object);
+                if (IsInClass(object, c)) classes[c].Add(object);
         } else if (List<T*>* list = GetClassList(GetClass(object))) {
             list->Add(object);
         }
@@ -46,30 +40,26 @@ public:
     }
 
     // Empties every class list (last to first), then deletes the objects.
-    virtual void Clear()
-    {
+    virtual void Clear() {
         for (int c = classCount - 1; c >= 0; --c)
             classes[c].Clear();
         objects.Clear();
     }
 
     // Takes the object out of its class lists and the owning list without deleting it.
-    virtual void Unlink(T* object)
-    {
+    virtual void Unlink(T* object) {
         LeaveClasses(object);
         objects.Unlink(object);
     }
 
     // As Unlink, but the owning list deletes the object.
-    virtual void Delete(T* object)
-    {
+    virtual void Delete(T* object) {
         LeaveClasses(object);
         objects.DeleteObject(object);
     }
 
     // Empties every class list and the owning list, deleting nothing.
-    virtual void UnlinkAll()
-    {
+    virtual void UnlinkAll() {
         for (int c = classCount - 1; c >= 0; --c)
             classes[c].Clear();
         objects.UnlinkAll();
@@ -79,16 +69,12 @@ public:
     ObjectList<T>& GetObjects() { return objects; }
     const ObjectList<T>& GetObjects() const { return objects; }
     // The list of one class, null outside 0 .. class count - 1.
-    List<T*>* GetClassList(int index) const
-    {
-        return index >= 0 && index < classCount ? classes + index : nullptr;
-    }
+    List<T*>* GetClassList(int index) const { return index >= 0 && index < classCount ? classes + index : nullptr; }
     int GetClassCount() const { return classCount; }
     bool IsMultiClass() const { return multiClass; }
 
 private:
-    void LeaveClasses(T* object)
-    {
+    void LeaveClasses(T* object) {
         if (multiClass) {
             for (int c = classCount - 1; c >= 0; --c)
                 while (classes[c].DeleteByValue(object)) {

@@ -8,8 +8,7 @@
 
 namespace vyx {
 
-template <typename T>
-class Property {
+template <typename T> class Property {
 public:
     using Value = std::remove_const_t<T>;
     using Getter = Closure<Value()>;
@@ -23,62 +22,36 @@ public:
     Property(const Property&) = delete;
 
     // Binds the getter (and, for a writable property, the setter) to the owner's accessor bodies.
-    template <typename O, typename C>
-    void Bind(O* owner, Value (C::*get)() const)
-    {
-        getter.Bind(owner, get);
-    }
-    template <typename O, typename C>
-    void Bind(O* owner, Value (C::*get)())
-    {
-        getter.Bind(owner, get);
-    }
+    template <typename O, typename C> void Bind(O* owner, Value (C::*get)() const) { getter.Bind(owner, get); }
+    template <typename O, typename C> void Bind(O* owner, Value (C::*get)()) { getter.Bind(owner, get); }
     template <typename O, typename C, typename G>
-        requires(!ReadOnly)
-    void Bind(O* owner, G get, void (C::*set)(Value))
-    {
+    requires(!ReadOnly) void Bind(O* owner, G get, void (C::*set)(Value)) {
         Bind(owner, get);
         setter.Bind(owner, set);
     }
 
     void SetGetter(const Getter& closure) { getter = closure; }
-    void SetSetter(const Setter& closure)
-        requires(!ReadOnly)
-    {
-        setter = closure;
-    }
+    void SetSetter(const Setter& closure) requires(!ReadOnly) { setter = closure; }
     const Getter& GetGetter() const { return getter; }
     const Setter& GetSetter() const { return setter; }
 
     Value Get() const { return getter(); }
-    void Set(Value value) const
-        requires(!ReadOnly)
-    {
-        setter(value);
-    }
+    void Set(Value value) const requires(!ReadOnly) { setter(value); }
 
     operator Value() const { return getter(); }
 
-    Property& operator=(Value value)
-        requires(!ReadOnly)
-    {
+    Property& operator=(Value value) requires(!ReadOnly) {
         setter(value);
         return *this;
     }
     // Assigning one property from another copies the value, not the binding.
-    Property& operator=(const Property& other)
-        requires(!ReadOnly)
-    {
+    Property& operator=(const Property& other) requires(!ReadOnly) {
         setter(other.Get());
         return *this;
     }
 
     // Pointer properties reach through to what they point at.
-    Value operator->() const
-        requires std::is_pointer_v<Value>
-    {
-        return getter();
-    }
+    Value operator->() const requires std::is_pointer_v<Value> { return getter(); }
 
 private:
     Getter getter;

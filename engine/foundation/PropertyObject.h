@@ -5,8 +5,7 @@
 
 namespace vyx {
 
-template <typename T>
-class PropertyObject : public Property<T*> {
+template <typename T> class PropertyObject : public Property<T*> {
 public:
     using Property<T*>::operator=;
 };

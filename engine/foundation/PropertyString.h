@@ -16,8 +16,7 @@ public:
     PropertyString(const PropertyString&) = delete;
 
     // Binds the property to the owner's field and its change closure.
-    void Bind(String* field, const ChangeClosure& changed = ChangeClosure())
-    {
+    void Bind(String* field, const ChangeClosure& changed = ChangeClosure()) {
         target = field;
         onChange = changed;
     }
@@ -27,12 +26,9 @@ public:
     operator const String&() const { return Get(); }
     const char16_t* Text() const { return Get().Text(); }
 
-    PropertyString& operator=(const String& value)
-    {
-        if (target)
-            *target = value;
-        if (onChange)
-            onChange();
+    PropertyString& operator=(const String& value) {
+        if (target) *target = value;
+        if (onChange) onChange();
         return *this;
     }
     PropertyString& operator=(const char16_t* text) { return *this = String(text); }
@@ -43,8 +39,7 @@ public:
 
 private:
     int GetLength() const { return target ? target->Length.Get() : 0; }
-    static const String& Empty()
-    {
+    static const String& Empty() {
         static const String empty;
         return empty;
     }

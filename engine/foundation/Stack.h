@@ -12,19 +12,16 @@
 
 namespace vyx {
 
-template <typename T>
-class Stack {
+template <typename T> class Stack {
     static_assert(std::is_trivially_copyable_v<T>, "stack elements are plain values");
 
 public:
-    explicit Stack(int max = 0)
-    {
+    explicit Stack(int max = 0) {
         Count.Bind(this, &Stack::GetCount);
         MaxCount.Bind(this, &Stack::GetMaxCount, &Stack::SetMaxCount);
         if (max > 0) {
             data = static_cast<T*>(BlockAlloc(size_t(max) * sizeof(T)));
-            if (data)
-                maxCount = allocCount = max;
+            if (data) maxCount = allocCount = max;
         }
     }
     Stack(const Stack&) = delete;
@@ -33,15 +30,12 @@ public:
     virtual ~Stack() { BlockFree(data); }
 
     // False when a fixed stack is full (or the block cannot grow).
-    bool Push(const T& value)
-    {
+    bool Push(const T& value) {
         if (maxCount > 0) {
-            if (count >= maxCount)
-                return false;
+            if (count >= maxCount) return false;
         } else if (allocCount <= count) {
             T* block = static_cast<T*>(BlockRealloc(data, size_t(count + 1) * sizeof(T)));
-            if (!block)
-                return false;
+            if (!block) return false;
             data = block;
             allocCount = count + 1;
         }
@@ -50,34 +44,26 @@ public:
     }
 
     // Copies the top element to out and removes it; false when empty.
-    virtual bool Pop(T& out)
-    {
-        if (count < 1)
-            return false;
+    virtual bool Pop(T& out) {
+        if (count < 1) return false;
         --count;
         out = data[count];
-        if (count == 0 && maxCount == 0)
-            FreeBlock();
+        if (count == 0 && maxCount == 0) FreeBlock();
         return true;
     }
 
-    virtual void Clear()
-    {
+    virtual void Clear() {
         count = 0;
-        if (maxCount == 0)
-            FreeBlock();
+        if (maxCount == 0) FreeBlock();
     }
 
     // Takes the other stack's capacity and elements; an empty other changes nothing. The old block is
     // freed first, fixed or not.
-    virtual void CopyFrom(const Stack& other)
-    {
-        if (&other == this || other.count < 1)
-            return;
+    virtual void CopyFrom(const Stack& other) {
+        if (&other == this || other.count < 1) return;
         const int elements = other.maxCount > 0 ? other.maxCount : other.count;
         T* block = static_cast<T*>(BlockAlloc(size_t(elements) * sizeof(T)));
-        if (!block)
-            return;
+        if (!block) return;
         std::memcpy(block, other.data, size_t(other.count) * sizeof(T));
         BlockFree(data);
         data = block;
@@ -87,8 +73,7 @@ public:
     }
 
     // The element at index (0 = bottom); outside the stack a log line and null.
-    T* GetItem(int index)
-    {
+    T* GetItem(int index) {
         if (index < 0 || index >= count) {
             PutInfo(u"从堆栈中按索引<%d>取数据，超出正常范围<%d>", index, count);
             return nullptr;
@@ -101,10 +86,8 @@ public:
 
     // Makes the block exactly max elements; elements above max are cut off. 0 makes the stack growable
     // again (its block goes with the last element).
-    void SetMaxCount(int max)
-    {
-        if (max < 0)
-            return;
+    void SetMaxCount(int max) {
+        if (max < 0) return;
         if (max == 0) {
             FreeBlock();
             maxCount = 0;
@@ -112,20 +95,17 @@ public:
             return;
         }
         T* block = static_cast<T*>(BlockRealloc(data, size_t(max) * sizeof(T)));
-        if (!block)
-            return;
+        if (!block) return;
         data = block;
         maxCount = allocCount = max;
-        if (count > max)
-            count = max;
+        if (count > max) count = max;
     }
 
     Property<const int> Count;
     Property<int> MaxCount;
 
 private:
-    void FreeBlock()
-    {
+    void FreeBlock() {
         BlockFree(data);
         data = nullptr;
         allocCount = 0;

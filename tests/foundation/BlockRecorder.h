@@ -24,20 +24,16 @@ public:
     BlockRecorder& operator=(const BlockRecorder&) = delete;
 
     // The sizes asked for by allocations and reallocations, in order (frees are not listed).
-    std::vector<size_t> Sizes() const
-    {
+    std::vector<size_t> Sizes() const {
         std::vector<size_t> sizes;
         for (const Event& e : events)
-            if (e.after)
-                sizes.push_back(e.bytes);
+            if (e.after) sizes.push_back(e.bytes);
         return sizes;
     }
-    int Frees() const
-    {
+    int Frees() const {
         int n = 0;
         for (const Event& e : events)
-            if (!e.after && e.before)
-                ++n;
+            if (!e.after && e.before) ++n;
         return n;
     }
     // Blocks made while recording and not freed yet.
@@ -47,14 +43,11 @@ public:
     std::vector<Event> events;
 
 private:
-    static void Watch(void* user, uintptr_t before, const void* after, size_t bytes)
-    {
+    static void Watch(void* user, uintptr_t before, const void* after, size_t bytes) {
         auto* self = static_cast<BlockRecorder*>(user);
         self->events.push_back({before, after, bytes});
-        if (before && (after || bytes == 0))
-            self->live.erase(before);
-        if (after)
-            self->live.insert(reinterpret_cast<uintptr_t>(after));
+        if (before && (after || bytes == 0)) self->live.erase(before);
+        if (after) self->live.insert(reinterpret_cast<uintptr_t>(after));
     }
 
     std::set<uintptr_t> live;

@@ -15,8 +15,7 @@ struct Item {
     virtual ~Item() { destroyed.push_back(id); }
 };
 
-Item* Make(int id, int kind, int member = 0)
-{
+Item* Make(int id, int kind, int member = 0) {
     Item* item = new Item;
     item->id = id;
     item->kind = kind;
@@ -33,16 +32,14 @@ public:
 class ByBits : public vyx::ClasList<Item> {
 public:
     ByBits() : vyx::ClasList<Item>(3, true) {}
-    bool IsInClass(Item* item, int c) override
-    {
+    bool IsInClass(Item* item, int c) override {
         asked.push_back(c);
         return (item->member >> c) & 1;
     }
     std::vector<int> asked;
 };
 
-std::vector<int> Ids(const vyx::List<Item*>& list)
-{
+std::vector<int> Ids(const vyx::List<Item*>& list) {
     std::vector<int> ids;
     for (int i = 0; i < list.GetCount(); ++i)
         ids.push_back(list.GetItems()[i]->id);
@@ -54,8 +51,7 @@ protected:
     void SetUp() override { Item::destroyed.clear(); }
 };
 
-TEST_F(ClasListTest, SingleClassKeepsEachObjectInItsOwnClass)
-{
+TEST_F(ClasListTest, SingleClassKeepsEachObjectInItsOwnClass) {
     {
         ByKind list;
         list.Add(Make(1, 0));
@@ -83,8 +79,7 @@ TEST_F(ClasListTest, SingleClassKeepsEachObjectInItsOwnClass)
     EXPECT_EQ(Item::destroyed, (std::vector<int>{4, 1, 3, 2}));
 }
 
-TEST_F(ClasListTest, MultiClassAsksEveryClassFromTheLastAndRemovesFromAll)
-{
+TEST_F(ClasListTest, MultiClassAsksEveryClassFromTheLastAndRemovesFromAll) {
     ByBits list;
     list.Add(Make(1, 0, 0b101));
     EXPECT_EQ(list.asked, (std::vector<int>{2, 1, 0}));

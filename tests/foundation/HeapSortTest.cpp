@@ -16,14 +16,12 @@ struct Record {
     char tag;
 };
 
-int ByKey(void*, const void* a, const void* b, int size)
-{
+int ByKey(void*, const void* a, const void* b, int size) {
     EXPECT_EQ(size, int(sizeof(Record)));
     return static_cast<const Record*>(a)->key - static_cast<const Record*>(b)->key;
 }
 
-std::string Tags(const std::vector<Record>& records)
-{
+std::string Tags(const std::vector<Record>& records) {
     std::string tags;
     for (const Record& r : records)
         tags += r.tag;
@@ -40,8 +38,7 @@ class HeapSortOrder : public testing::TestWithParam<SortCase> {};
 
 // Equal keys end where the sift-down leaves them: with all keys equal the heap never moves an element
 // below its parent, so each extraction swap rotates the first element to the back.
-TEST_P(HeapSortOrder, PlacesElementsAsTheSiftDownDoes)
-{
+TEST_P(HeapSortOrder, PlacesElementsAsTheSiftDownDoes) {
     std::vector<Record> records = GetParam().input;
     orvex_test::BlockRecorder heap;
     vyx::HeapSort(records.data(), int(records.size()), int(sizeof(Record)), &ByKey, nullptr);
@@ -52,16 +49,14 @@ TEST_P(HeapSortOrder, PlacesElementsAsTheSiftDownDoes)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeapSortOrder,
-    testing::Values(SortCase{"Ascending", {{3, 'c'}, {1, 'a'}, {2, 'b'}}, "abc"},
-                    SortCase{"ThreeEqual", {{0, 'a'}, {0, 'b'}, {0, 'c'}}, "bca"},
-                    SortCase{"SevenEqual", {{0, 'a'}, {0, 'b'}, {0, 'c'}, {0, 'd'}, {0, 'e'}, {0, 'f'}, {0, 'g'}},
-                             "bcdefga"},
-                    SortCase{"TwoKeysThreeEach", {{2, 'a'}, {1, 'b'}, {2, 'c'}, {1, 'd'}, {2, 'e'}, {1, 'f'}},
-                             "fbdcea"}),
+    testing::Values(
+        SortCase{"Ascending", {{3, 'c'}, {1, 'a'}, {2, 'b'}}, "abc"},
+        SortCase{"ThreeEqual", {{0, 'a'}, {0, 'b'}, {0, 'c'}}, "bca"},
+        SortCase{"SevenEqual", {{0, 'a'}, {0, 'b'}, {0, 'c'}, {0, 'd'}, {0, 'e'}, {0, 'f'}, {0, 'g'}}, "bcdefga"},
+        SortCase{"TwoKeysThreeEach", {{2, 'a'}, {1, 'b'}, {2, 'c'}, {1, 'd'}, {2, 'e'}, {1, 'f'}}, "fbdcea"}),
     [](const testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
 
-TEST(HeapSort, DoesNothingWithoutWork)
-{
+TEST(HeapSort, DoesNothingWithoutWork) {
     orvex_test::BlockRecorder heap;
     Record one{5, 'x'};
     vyx::HeapSort(&one, 1, int(sizeof(Record)), &ByKey, nullptr);
@@ -78,8 +73,7 @@ public:
     int Descending(std::string* a, std::string* b) { return b->compare(*a); }
 };
 
-TEST(HeapSort, ListsSortThroughTheirStoredClosures)
-{
+TEST(HeapSort, ListsSortThroughTheirStoredClosures) {
     Sorter sorter;
     vyx::List<int> list;
     for (int v : {5, 3, 9, 1, 7})

@@ -11,8 +11,7 @@ namespace {
 
 using Index = vyx::_IndexData<vyx::String, int, vyx::PlugInFlagData<int>>;
 
-std::string Keys(const Index& index)
-{
+std::string Keys(const Index& index) {
     std::string keys;
     for (int i = 0; i < index.Count; ++i) {
         const vyx::String& key = index.GetEntry(i)->Key;
@@ -23,8 +22,7 @@ std::string Keys(const Index& index)
     return keys;
 }
 
-TEST(IndexData, KeepsUniqueKeysInAscendingOrder)
-{
+TEST(IndexData, KeepsUniqueKeysInAscendingOrder) {
     Index index;
     EXPECT_EQ(index.Find(u"a"), -1);
     index.Add(u"b", 1);
@@ -52,8 +50,7 @@ TEST(IndexData, KeepsUniqueKeysInAscendingOrder)
     EXPECT_EQ(shuffled.FindPos(u"zzz"), 12);
 }
 
-TEST(IndexData, RemovesChangesAndDeletesByKeyValueAndIndex)
-{
+TEST(IndexData, RemovesChangesAndDeletesByKeyValueAndIndex) {
     Index index;
     for (const char16_t* k : {u"a", u"b", u"c", u"d"})
         index.Add(k, k[0]);
@@ -63,7 +60,7 @@ TEST(IndexData, RemovesChangesAndDeletesByKeyValueAndIndex)
     EXPECT_FALSE(index.Remove(u"b", out));
     EXPECT_TRUE(index.Change(u"c", 'a'));
     EXPECT_FALSE(index.Change(u"x", 1));
-    EXPECT_TRUE(index.RemoveByValue('a'));  // the last entry holding 'a' is c
+    EXPECT_TRUE(index.RemoveByValue('a')); // the last entry holding 'a' is c
     EXPECT_EQ(Keys(index), "a d ");
     index.DeleteAt(5);
     index.DeleteAt(-1);
@@ -77,8 +74,7 @@ TEST(IndexData, RemovesChangesAndDeletesByKeyValueAndIndex)
 std::vector<int> probes;
 struct ProbeKey {
     int value = 0;
-    int Compare(const ProbeKey& other) const
-    {
+    int Compare(const ProbeKey& other) const {
         probes.push_back(value);
         return value - other.value;
     }
@@ -88,8 +84,7 @@ struct ProbeEntry {
     int Value = 0;
 };
 
-TEST(IndexData, FindProbesBothEndsAndTheMiddle)
-{
+TEST(IndexData, FindProbesBothEndsAndTheMiddle) {
     vyx::_IndexData<ProbeKey, int, ProbeEntry> index;
     for (int k : {40, 10, 70, 30, 60, 20, 50})
         index.Add(ProbeKey{k}, k);
@@ -125,8 +120,7 @@ struct Value {
 
 using OwningIndex = vyx::_IndexObject<vyx::String, Value, vyx::PlugInFlagData<Value*>>;
 
-TEST(IndexObject, ReplacingAValueDoesNotDeleteTheOldOne)
-{
+TEST(IndexObject, ReplacingAValueDoesNotDeleteTheOldOne) {
     Value::destroyed.clear();
     Value* first = new Value(1);
     Value* second = new Value(2);

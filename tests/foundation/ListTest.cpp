@@ -14,13 +14,11 @@
 
 namespace {
 
-std::vector<int> Contents(const vyx::List<int>& list)
-{
+std::vector<int> Contents(const vyx::List<int>& list) {
     return std::vector<int>(list.GetItems(), list.GetItems() + list.GetCount());
 }
 
-void Fill(vyx::List<int>& list, std::initializer_list<int> values)
-{
+void Fill(vyx::List<int>& list, std::initializer_list<int> values) {
     for (int v : values)
         list.Add(v);
 }
@@ -33,8 +31,7 @@ struct EditCase {
 
 class ListEdit : public testing::TestWithParam<EditCase> {};
 
-TEST_P(ListEdit, GivesTheExpectedElements)
-{
+TEST_P(ListEdit, GivesTheExpectedElements) {
     vyx::List<int> list;
     Fill(list, {10, 20, 30, 40, 50});
     GetParam().edit(list);
@@ -56,23 +53,40 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"InsertInside", [](auto& l) { l.Insert(2, 1); }, {10, 20, 1, 30, 40, 50}},
         EditCase{"InsertFarBeyondAppends", [](auto& l) { l.Insert(l.GetCount() + 10, 1); }, {10, 20, 30, 40, 50, 1}},
         EditCase{"DeleteFirst", [](auto& l) { EXPECT_TRUE(l.Delete(0)); }, {20, 30, 40, 50}},
-        EditCase{"DeleteOutside", [](auto& l) { EXPECT_FALSE(l.Delete(5)); EXPECT_FALSE(l.Delete(-1)); },
+        EditCase{"DeleteOutside",
+                 [](auto& l) {
+                     EXPECT_FALSE(l.Delete(5));
+                     EXPECT_FALSE(l.Delete(-1));
+                 },
                  {10, 20, 30, 40, 50}},
-        EditCase{"DeleteByValue", [](auto& l) { EXPECT_TRUE(l.DeleteByValue(30)); EXPECT_FALSE(l.DeleteByValue(31)); },
+        EditCase{"DeleteByValue",
+                 [](auto& l) {
+                     EXPECT_TRUE(l.DeleteByValue(30));
+                     EXPECT_FALSE(l.DeleteByValue(31));
+                 },
                  {10, 20, 40, 50}},
-        EditCase{"DeleteSeveralByValue", [](auto& l) { const int v[] = {50, 7, 10}; l.DeleteByValue(v, 3); },
+        EditCase{"DeleteSeveralByValue",
+                 [](auto& l) {
+                     const int v[] = {50, 7, 10};
+                     l.DeleteByValue(v, 3);
+                 },
                  {20, 30, 40}},
-        EditCase{"Operators", [](auto& l) { l += 60; l << 70; l -= 20; }, {10, 30, 40, 50, 60, 70}},
+        EditCase{"Operators",
+                 [](auto& l) {
+                     l += 60;
+                     l << 70;
+                     l -= 20;
+                 },
+                 {10, 30, 40, 50, 60, 70}},
         EditCase{"Exchange", [](auto& l) { l.Exchange(0, 4); }, {50, 20, 30, 40, 10}},
         EditCase{"AddOwnElement", [](auto& l) { l.Add(l.GetItems()[1]); }, {10, 20, 30, 40, 50, 20}},
-        EditCase{"AddOwnElements", [](auto& l) { EXPECT_EQ(l.Add(l.GetItems() + 3, 2), 5); },
-                 {10, 20, 30, 40, 50, 40, 50}},
+        EditCase{
+            "AddOwnElements", [](auto& l) { EXPECT_EQ(l.Add(l.GetItems() + 3, 2), 5); }, {10, 20, 30, 40, 50, 40, 50}},
         EditCase{"SetCountZeroClears", [](auto& l) { l.SetCount(0); }, {}},
         EditCase{"CountPropertyShrinks", [](auto& l) { l.Count = 2; }, {10, 20}}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
-TEST(List, FindGivesTheLaterOfTwoEqualElements)
-{
+TEST(List, FindGivesTheLaterOfTwoEqualElements) {
     vyx::List<int> list;
     Fill(list, {5, 7, 5, 9});
     EXPECT_EQ(list.Find(5), 2);
@@ -80,8 +94,7 @@ TEST(List, FindGivesTheLaterOfTwoEqualElements)
 }
 
 // Long moves inside one block: the removal and insertion shifts overlap by all but one element.
-TEST(List, ShiftsLongRunsBothWays)
-{
+TEST(List, ShiftsLongRunsBothWays) {
     vyx::List<int> list;
     std::vector<int> expected;
     for (int i = 0; i < 1000; ++i) {
@@ -99,8 +112,7 @@ TEST(List, ShiftsLongRunsBothWays)
     EXPECT_EQ(Contents(list), expected);
 }
 
-TEST(List, ReallocatesToTheExactSizeAndFreesWhenEmptied)
-{
+TEST(List, ReallocatesToTheExactSizeAndFreesWhenEmptied) {
     orvex_test::BlockRecorder heap;
     vyx::List<int> list;
     EXPECT_EQ(list.Items, nullptr);
@@ -138,13 +150,11 @@ struct Tracked {
 
 class ObjectListTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Tracked::created = 0;
         Tracked::destroyed.clear();
     }
-    static std::vector<int> Serials(const vyx::ObjectList<Tracked>& list)
-    {
+    static std::vector<int> Serials(const vyx::ObjectList<Tracked>& list) {
         std::vector<int> serials;
         for (int i = 0; i < list.GetCount(); ++i)
             serials.push_back(list.GetItems()[i]->serial);
@@ -152,8 +162,7 @@ protected:
     }
 };
 
-TEST_F(ObjectListTest, ShrinkingDeletesFromTheEndAndReallocatesExactly)
-{
+TEST_F(ObjectListTest, ShrinkingDeletesFromTheEndAndReallocatesExactly) {
     vyx::ObjectList<Tracked> list;
     list.SetCount(5);
     EXPECT_EQ(Serials(list), (std::vector<int>{0, 1, 2, 3, 4}));
@@ -164,8 +173,7 @@ TEST_F(ObjectListTest, ShrinkingDeletesFromTheEndAndReallocatesExactly)
     EXPECT_EQ(heap.Sizes(), (std::vector<size_t>{3 * sizeof(Tracked*)}));
 }
 
-TEST_F(ObjectListTest, CountPropertyCreatesAndDeletesObjects)
-{
+TEST_F(ObjectListTest, CountPropertyCreatesAndDeletesObjects) {
     vyx::ObjectList<Tracked> list;
     list.Count = 2;
     ASSERT_EQ(Serials(list), (std::vector<int>{0, 1}));
@@ -174,8 +182,7 @@ TEST_F(ObjectListTest, CountPropertyCreatesAndDeletesObjects)
     EXPECT_EQ(list.Items, nullptr);
 }
 
-TEST_F(ObjectListTest, UnlinkKeepsObjectsAndDeleteRemovesThem)
-{
+TEST_F(ObjectListTest, UnlinkKeepsObjectsAndDeleteRemovesThem) {
     Tracked* kept = nullptr;
     {
         vyx::ObjectList<Tracked> list;
@@ -189,12 +196,12 @@ TEST_F(ObjectListTest, UnlinkKeepsObjectsAndDeleteRemovesThem)
         kept = a;
         EXPECT_TRUE(list.DeleteObject(b));
         EXPECT_FALSE(list.DeleteObject(b));
-        EXPECT_TRUE(list.Delete(0));  // d
+        EXPECT_TRUE(list.Delete(0)); // d
         EXPECT_FALSE(list.Delete(1));
         EXPECT_EQ(Tracked::destroyed, (std::vector<int>{1, 3}));
         EXPECT_EQ(list.GetItems()[0], c);
         (void)d;
-        list.Add(nullptr);  // a null pointer is skipped by the deleting operations
+        list.Add(nullptr); // a null pointer is skipped by the deleting operations
         Tracked::destroyed.clear();
     }
     EXPECT_EQ(Tracked::destroyed, (std::vector<int>{2}));
@@ -202,8 +209,7 @@ TEST_F(ObjectListTest, UnlinkKeepsObjectsAndDeleteRemovesThem)
 }
 
 // Taking out the last pointer frees the block and nothing else; deleting it deletes the object once.
-TEST_F(ObjectListTest, RemovingTheLastPointerFreesOnlyTheBlock)
-{
+TEST_F(ObjectListTest, RemovingTheLastPointerFreesOnlyTheBlock) {
     vyx::ObjectList<Tracked> list;
     Tracked* only = list.Append();
     EXPECT_TRUE(list.Unlink(0));
@@ -215,8 +221,7 @@ TEST_F(ObjectListTest, RemovingTheLastPointerFreesOnlyTheBlock)
     EXPECT_EQ(list.Items, nullptr);
 }
 
-TEST_F(ObjectListTest, DeleteAllGoesFromLastToFirstAndUnlinkAllDeletesNothing)
-{
+TEST_F(ObjectListTest, DeleteAllGoesFromLastToFirstAndUnlinkAllDeletesNothing) {
     vyx::ObjectList<Tracked> list;
     list.SetCount(3);
     Tracked* objects[3] = {list.GetItems()[0], list.GetItems()[1], list.GetItems()[2]};
@@ -232,25 +237,20 @@ TEST_F(ObjectListTest, DeleteAllGoesFromLastToFirstAndUnlinkAllDeletesNothing)
 // A growable in-memory stream that can claim more bytes than it holds, to cut a read short.
 class TestStream : public vyx::Stream {
 public:
-    explicit TestStream(std::vector<uint8_t> bytes = {}) : data(std::move(bytes))
-    {
+    explicit TestStream(std::vector<uint8_t> bytes = {}) : data(std::move(bytes)) {
         Position.Bind(this, &TestStream::GetPosition, &TestStream::SetPosition);
         Size.Bind(this, &TestStream::GetSize, &TestStream::SetSize);
     }
-    int Read(void* buffer, int bytes) override
-    {
+    int Read(void* buffer, int bytes) override {
         const int64_t n = std::min<int64_t>(bytes, int64_t(data.size()) - position);
-        if (n <= 0)
-            return 0;
+        if (n <= 0) return 0;
         std::memcpy(buffer, data.data() + position, size_t(n));
         position += n;
         return int(n);
     }
-    int Write(const void* buffer, int bytes) override
-    {
+    int Write(const void* buffer, int bytes) override {
         const auto* in = static_cast<const uint8_t*>(buffer);
-        if (position + bytes > int64_t(data.size()))
-            data.resize(size_t(position + bytes));
+        if (position + bytes > int64_t(data.size())) data.resize(size_t(position + bytes));
         std::memcpy(data.data() + position, in, size_t(bytes));
         position += bytes;
         return bytes;
@@ -265,8 +265,7 @@ public:
     int64_t claimedSize = -1;
 };
 
-std::vector<uint8_t> Stored(int32_t count, std::initializer_list<int32_t> values)
-{
+std::vector<uint8_t> Stored(int32_t count, std::initializer_list<int32_t> values) {
     std::vector<uint8_t> bytes;
     auto put = [&](int32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -288,8 +287,7 @@ struct SaveCase {
 
 class ListSave : public testing::TestWithParam<SaveCase> {};
 
-TEST_P(ListSave, WritesTheCountAndTheElements)
-{
+TEST_P(ListSave, WritesTheCountAndTheElements) {
     vyx::List<int> list;
     for (int v : GetParam().list)
         list.Add(v);
@@ -298,18 +296,16 @@ TEST_P(ListSave, WritesTheCountAndTheElements)
     EXPECT_EQ(stream.data, GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ListSave,
-    testing::Values(SaveCase{"EmptyWhole", {}, 0, 0, true, Stored(0, {})},
-                    SaveCase{"Whole", {1, 2}, 0, 0, true, Stored(2, {1, 2})},
-                    SaveCase{"Middle", {1, 2, 3, 4, 5}, 2, 3, true, Stored(3, {3, 4, 5})},
-                    SaveCase{"PastTheEnd", {1, 2, 3, 4, 5}, 3, 3, false, {}},
-                    SaveCase{"NegativeStart", {1, 2, 3}, -1, 2, false, {}},
-                    SaveCase{"NoCount", {1, 2, 3}, 1, 0, false, {}}),
-    [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ListSave,
+                         testing::Values(SaveCase{"EmptyWhole", {}, 0, 0, true, Stored(0, {})},
+                                         SaveCase{"Whole", {1, 2}, 0, 0, true, Stored(2, {1, 2})},
+                                         SaveCase{"Middle", {1, 2, 3, 4, 5}, 2, 3, true, Stored(3, {3, 4, 5})},
+                                         SaveCase{"PastTheEnd", {1, 2, 3, 4, 5}, 3, 3, false, {}},
+                                         SaveCase{"NegativeStart", {1, 2, 3}, -1, 2, false, {}},
+                                         SaveCase{"NoCount", {1, 2, 3}, 1, 0, false, {}}),
+                         [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
-TEST(ListLoad, AppendsPartOfAStoredListAndSkipsTheRest)
-{
+TEST(ListLoad, AppendsPartOfAStoredListAndSkipsTheRest) {
     TestStream stream(Stored(5, {1, 2, 3, 4, 5}));
     vyx::List<int> list;
     list.Add(9);
@@ -327,8 +323,7 @@ TEST(ListLoad, AppendsPartOfAStoredListAndSkipsTheRest)
 }
 
 // Counts from a stream are checked against the bytes left before the list grows.
-TEST(ListLoad, RefusesCountsTheStreamCannotHold)
-{
+TEST(ListLoad, RefusesCountsTheStreamCannotHold) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -353,8 +348,7 @@ TEST(ListLoad, RefusesCountsTheStreamCannotHold)
 }
 
 // A stream that announces more than it delivers: the read fails and the list keeps its old length.
-TEST(ListLoad, AShortReadGivesTheListBack)
-{
+TEST(ListLoad, AShortReadGivesTheListBack) {
     TestStream stream(Stored(3, {1, 2}));
     stream.claimedSize = 16;
     vyx::List<int> list;

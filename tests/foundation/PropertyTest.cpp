@@ -13,8 +13,7 @@ namespace {
 
 class Counter {
 public:
-    Counter()
-    {
+    Counter() {
         Value.Bind(this, &Counter::GetValue, &Counter::SetValue);
         Doubled.Bind(this, &Counter::GetDoubled);
         Self.Bind(this, &Counter::GetSelf);
@@ -22,8 +21,7 @@ public:
     virtual ~Counter() = default;
 
     int GetValue() const { return value; }
-    void SetValue(int v)
-    {
+    void SetValue(int v) {
         value = v;
         ++writes;
     }
@@ -43,8 +41,7 @@ public:
     int Step(int by) override { return value += 10 * by; }
 };
 
-TEST(Closure, CallsTheBoundMemberOnTheBoundObject)
-{
+TEST(Closure, CallsTheBoundMemberOnTheBoundObject) {
     Counter a, b;
     vyx::Closure<int(int)> step;
     EXPECT_FALSE(step.IsSet());
@@ -65,8 +62,7 @@ TEST(Closure, CallsTheBoundMemberOnTheBoundObject)
     EXPECT_FALSE(step.IsSet());
 }
 
-TEST(Property, ReadsAndWritesThroughTheOwner)
-{
+TEST(Property, ReadsAndWritesThroughTheOwner) {
     Counter c;
     c.Value = 4;
     EXPECT_EQ(c.value, 4);
@@ -74,7 +70,7 @@ TEST(Property, ReadsAndWritesThroughTheOwner)
     EXPECT_EQ(c.Doubled, 8);
     const int read = c.Value;
     EXPECT_EQ(read, 4);
-    c.Value = c.Doubled;  // assigns the value, not the binding
+    c.Value = c.Doubled; // assigns the value, not the binding
     EXPECT_EQ(c.value, 8);
     EXPECT_EQ(c.Self->value, 8);
     static_assert(vyx::Property<const int>::ReadOnly);
@@ -91,8 +87,7 @@ public:
     int changes = 0;
 };
 
-TEST(PropertyString, AssignsSharesAndReportsEveryWrite)
-{
+TEST(PropertyString, AssignsSharesAndReportsEveryWrite) {
     Named n;
     EXPECT_EQ(n.Name.Length, 0);
     vyx::String text(u"宋体");

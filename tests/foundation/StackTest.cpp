@@ -8,16 +8,14 @@
 
 namespace {
 
-std::vector<int> Contents(vyx::Stack<int>& s)
-{
+std::vector<int> Contents(vyx::Stack<int>& s) {
     std::vector<int> v;
     for (int i = 0; i < s.Count; ++i)
         v.push_back(*s.GetItem(i));
     return v;
 }
 
-TEST(Stack, FixedStackRefusesPastItsCapacityAndKeepsItsBlock)
-{
+TEST(Stack, FixedStackRefusesPastItsCapacityAndKeepsItsBlock) {
     orvex_test::BlockRecorder heap;
     vyx::Stack<int> s(3);
     EXPECT_TRUE(s.Push(1));
@@ -33,8 +31,7 @@ TEST(Stack, FixedStackRefusesPastItsCapacityAndKeepsItsBlock)
     EXPECT_EQ(heap.Frees(), 0);
 }
 
-TEST(Stack, GrowableStackGrowsByOneAndHasNoBlockWhenEmpty)
-{
+TEST(Stack, GrowableStackGrowsByOneAndHasNoBlockWhenEmpty) {
     orvex_test::BlockRecorder heap;
     {
         vyx::Stack<int> s;
@@ -44,7 +41,7 @@ TEST(Stack, GrowableStackGrowsByOneAndHasNoBlockWhenEmpty)
         int out = -1;
         EXPECT_TRUE(s.Pop(out));
         EXPECT_EQ(out, 3);
-        EXPECT_TRUE(s.Push(7));  // the block still holds 4
+        EXPECT_TRUE(s.Push(7)); // the block still holds 4
         EXPECT_EQ(heap.Sizes().size(), 4u);
         while (s.Pop(out)) {
         }
@@ -55,8 +52,7 @@ TEST(Stack, GrowableStackGrowsByOneAndHasNoBlockWhenEmpty)
     EXPECT_EQ(heap.Live(), 0u);
 }
 
-TEST(Stack, MaxCountKeepsTheBottomElements)
-{
+TEST(Stack, MaxCountKeepsTheBottomElements) {
     vyx::Stack<int> s;
     for (int i = 1; i <= 4; ++i)
         s.Push(i);
@@ -70,8 +66,7 @@ TEST(Stack, MaxCountKeepsTheBottomElements)
     EXPECT_EQ(s.GetItem(-1), nullptr);
 }
 
-TEST(Stack, CopyFromTakesCapacityAndElements)
-{
+TEST(Stack, CopyFromTakesCapacityAndElements) {
     vyx::Stack<int> fixed(5), growable;
     fixed.Push(1);
     fixed.Push(2);
