@@ -8,11 +8,12 @@ Font* defaultFont = nullptr;
 
 Font::Font() {
     InitProperties();
-    if (defaultFont)
-        *this = *defaultFont;
+    if (defaultFont) *this = *defaultFont;
 }
 
-Font::Font(const Font& other) : Font() { *this = other; }
+Font::Font(const Font& other) : Font() {
+    *this = other;
+}
 
 void Font::InitProperties() {
     Name.Bind(&name_, PropertyString::ChangeClosure(this, &Font::NameChanged));
@@ -23,8 +24,7 @@ void Font::InitProperties() {
 }
 
 Font& Font::operator=(const Font& other) {
-    if (&other == this)
-        return *this;
+    if (&other == this) return *this;
     Name = other.name_; // shares the text; the change closure runs
     SetWidth(other.width_);
     SetHeight(other.height_);
@@ -34,47 +34,36 @@ Font& Font::operator=(const Font& other) {
 }
 
 void Font::NameChanged() {
-    if (OnChange)
-        OnChange(this);
+    if (OnChange) OnChange(this);
 }
 
 void Font::SetWidth(int width) {
-    if (width == width_)
-        return;
+    if (width == width_) return;
     width_ = width;
-    if (OnChange)
-        OnChange(this);
+    if (OnChange) OnChange(this);
 }
 
 void Font::SetHeight(int height) {
-    if (height == height_)
-        return;
+    if (height == height_) return;
     height_ = height;
-    if (OnChange)
-        OnChange(this);
+    if (OnChange) OnChange(this);
 }
 
 void Font::SetBold(bool bold) {
-    if (bold == bold_)
-        return;
+    if (bold == bold_) return;
     bold_ = bold;
-    if (OnChange)
-        OnChange(this);
+    if (OnChange) OnChange(this);
 }
 
 void Font::SetItalic(bool italic) {
-    if (italic == italic_)
-        return;
+    if (italic == italic_) return;
     italic_ = italic;
-    if (OnChange)
-        OnChange(this);
+    if (OnChange) OnChange(this);
 }
 
 void SetDefaultFont(const Font& font) {
-    if (!defaultFont)
-        defaultFont = new Font; // nothing to copy from yet: it starts empty
-    if (defaultFont->GetName().Compare(font.GetName()) != 0)
-        defaultFont->Name = font.GetName();
+    if (!defaultFont) defaultFont = new Font; // nothing to copy from yet: it starts empty
+    if (defaultFont->GetName().Compare(font.GetName()) != 0) defaultFont->Name = font.GetName();
     defaultFont->Width = font.Width;
     defaultFont->Height = font.Height;
     defaultFont->Bold = font.Bold;
@@ -86,6 +75,8 @@ void FreeDefaultFont() {
     defaultFont = nullptr;
 }
 
-Font* GetDefaultFont() { return defaultFont; }
+Font* GetDefaultFont() {
+    return defaultFont;
+}
 
 } // namespace vyx

@@ -19,8 +19,7 @@ void ClampColor4(float c[4]) {
 }
 
 void LerpColor3(float value[3], float r, float g, float b, float t) {
-    if (t == 0.0f)
-        return;
+    if (t == 0.0f) return;
     if (t == 1.0f) {
         value[0] = r;
         value[1] = g;
@@ -51,8 +50,12 @@ void SinCos(double angle, double* sinOut, double* cosOut) {
     *cosOut = std::cos(angle);
 }
 
-long double ATan2(double y, double x) { return std::atan2(static_cast<long double>(y), static_cast<long double>(x)); }
+long double ATan2(double y, double x) {
+    return std::atan2(static_cast<long double>(y), static_cast<long double>(x));
+}
 
-long double Sqrt(double value) { return std::sqrt(static_cast<long double>(value)); }
+long double Sqrt(double value) {
+    return std::sqrt(static_cast<long double>(value));
+}
 
 } // namespace vyx

@@ -5,15 +5,13 @@
 
 namespace vyx {
 
-template <typename T>
-class ScopeBase2D {
+template <typename T> class ScopeBase2D {
 public:
     virtual ~ScopeBase2D() = default;
     virtual bool PointIn(T, T) const { return false; }
 };
 
-template <typename T>
-class RectScope2 : public ScopeBase2D<T> {
+template <typename T> class RectScope2 : public ScopeBase2D<T> {
 public:
     RectScope2() { BindProperties(); }
     RectScope2(T left, T top, T width, T height) : Left(left), Top(top), Width(width), Height(height) {
@@ -60,8 +58,7 @@ private:
     }
 };
 
-template <typename T>
-class CircleScope2 : public ScopeBase2D<T> {
+template <typename T> class CircleScope2 : public ScopeBase2D<T> {
 public:
     CircleScope2() {
         Radius.Bind(this, &CircleScope2::GetRadius, &CircleScope2::SetRadius);

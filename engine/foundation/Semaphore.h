@@ -7,7 +7,9 @@
 
 namespace vyx {
 
-namespace platform { struct SemaphoreHandle; }
+namespace platform {
+struct SemaphoreHandle;
+}
 
 class Semaphore : public _Object {
 public:

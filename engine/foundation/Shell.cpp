@@ -4,6 +4,8 @@
 
 namespace vyx {
 
-void ShellOpen(const char16_t* target) { platform::ShellOpen(target); }
+void ShellOpen(const char16_t* target) {
+    platform::ShellOpen(target);
+}
 
 } // namespace vyx

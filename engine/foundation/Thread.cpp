@@ -10,10 +10,8 @@ constexpr int PriorityTable[7] = {-15, -2, -1, 0, 1, 2, 15};
 }
 
 int ThreadPriorityValue(int32_t index) {
-    if (index < 0)
-        index = 0;
-    if (index > 6)
-        index = 6;
+    if (index < 0) index = 0;
+    if (index > 6) index = 6;
     return PriorityTable[index];
 }
 
@@ -24,65 +22,71 @@ Thread::Thread() {
 }
 
 Thread::~Thread() {
-    if (handle_)
-        Cancel();
+    if (handle_) Cancel();
 }
 
 void Thread::ThreadEntry(void* object) {
     auto* self = static_cast<Thread*>(object);
     self->Execute();
-    if (self->OnEnd)
-        self->OnEnd(self);
+    if (self->OnEnd) self->OnEnd(self);
 }
 
 bool Thread::Start(int32_t priority) {
     if (handle_) {
         // One system thread per object at a time: a finished one is joined before the next starts.
-        if (!platform::ThreadEnded(handle_))
-            return false;
+        if (!platform::ThreadEnded(handle_)) return false;
         platform::CloseThread(handle_);
         handle_ = nullptr;
     }
-    if (priority != ThreadPriorityStored)
-        priority_ = priority;
+    if (priority != ThreadPriorityStored) priority_ = priority;
     handle_ = platform::CreateThread(&Thread::ThreadEntry, this, &threadId_);
-    if (!handle_)
-        return false;
+    if (!handle_) return false;
     Priority = static_cast<ThreadPriority>(priority_);
     return true;
 }
 
 void Thread::Cancel() {
-    if (!handle_)
-        return;
+    if (!handle_) return;
     platform::ThreadHandle* handle = handle_;
     handle_ = nullptr;
     platform::CloseThread(handle);
 }
 
-uint32_t Thread::Suspend() { return platform::SuspendThread(handle_); }
-
-uint32_t Thread::Resume() { return platform::ResumeThread(handle_); }
-
-void Thread::Wait(uint32_t ms) {
-    if (handle_)
-        platform::WaitThread(handle_, ms);
+uint32_t Thread::Suspend() {
+    return platform::SuspendThread(handle_);
 }
 
-void Thread::Sleep(uint32_t ms) { platform::SleepMilliseconds(ms); }
+uint32_t Thread::Resume() {
+    return platform::ResumeThread(handle_);
+}
+
+void Thread::Wait(uint32_t ms) {
+    if (handle_) platform::WaitThread(handle_, ms);
+}
+
+void Thread::Sleep(uint32_t ms) {
+    platform::SleepMilliseconds(ms);
+}
 
 void Thread::SetPriority(ThreadPriority priority) {
     priority_ = priority;
-    if (handle_)
-        platform::SetThreadPriority(handle_, ThreadPriorityValue(priority));
+    if (handle_) platform::SetThreadPriority(handle_, ThreadPriorityValue(priority));
 }
 
-bool Thread::GetIsCurrentThread() const { return platform::IsCurrentThread(handle_); }
+bool Thread::GetIsCurrentThread() const {
+    return platform::IsCurrentThread(handle_);
+}
 
-int Thread::GetSystemPriority() const { return platform::GetThreadPriority(handle_); }
+int Thread::GetSystemPriority() const {
+    return platform::GetThreadPriority(handle_);
+}
 
-bool Thread::WaitIfSuspended() { return platform::WaitIfSuspended(); }
+bool Thread::WaitIfSuspended() {
+    return platform::WaitIfSuspended();
+}
 
-bool Thread::CancelRequested() { return platform::CancelRequested(); }
+bool Thread::CancelRequested() {
+    return platform::CancelRequested();
+}
 
 } // namespace vyx

@@ -16,7 +16,9 @@
 
 namespace vyx {
 
-namespace platform { struct ThreadHandle; }
+namespace platform {
+struct ThreadHandle;
+}
 
 // Index into the priority table: 0 idle, 1 lowest, 2 below normal, 3 normal, 4 above normal,
 // 5 highest, 6 time critical.

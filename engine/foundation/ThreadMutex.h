@@ -5,7 +5,9 @@
 
 namespace vyx {
 
-namespace platform { struct LockHandle; }
+namespace platform {
+struct LockHandle;
+}
 
 class ThreadMutex {
 public:

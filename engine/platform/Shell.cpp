@@ -22,8 +22,7 @@ bool Spawn(const std::string& target) {
     std::string program = "xdg-open";
     std::vector<char*> argv = {program.data(), const_cast<char*>(target.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) return false;
     std::thread([pid] {
         int status = 0;
         waitpid(pid, &status, 0);
@@ -33,21 +32,21 @@ bool Spawn(const std::string& target) {
 } // namespace
 
 bool ShellOpen(const char16_t* target) {
-    if (!target || !*target)
-        return false;
+    if (!target || !*target) return false;
     if (recorder) {
         recorder(target);
         return true;
     }
     int bytes = WideToMultiByte(CodePageUtf8, target, -1, nullptr, 0);
-    if (bytes <= 0)
-        return false;
+    if (bytes <= 0) return false;
     std::string utf8(static_cast<size_t>(bytes), '\0');
     WideToMultiByte(CodePageUtf8, target, -1, utf8.data(), bytes);
     utf8.resize(static_cast<size_t>(bytes - 1));
     return Spawn(utf8);
 }
 
-void SetShellOpenRecorder(ShellOpenRecorder r) { recorder = r; }
+void SetShellOpenRecorder(ShellOpenRecorder r) {
+    recorder = r;
+}
 
 } // namespace vyx::platform

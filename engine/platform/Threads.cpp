@@ -17,12 +17,24 @@ struct LockHandle {
     std::recursive_timed_mutex mutex;
 };
 
-LockHandle* CreateRecursiveLock() { return new (std::nothrow) LockHandle; }
-void DestroyLock(LockHandle* lock) { delete lock; }
-void LockEnter(LockHandle* lock) { lock->mutex.lock(); }
-bool LockTryEnter(LockHandle* lock) { return lock->mutex.try_lock(); }
-bool LockEnterFor(LockHandle* lock, uint32_t ms) { return lock->mutex.try_lock_for(std::chrono::milliseconds(ms)); }
-void LockLeave(LockHandle* lock) { lock->mutex.unlock(); }
+LockHandle* CreateRecursiveLock() {
+    return new (std::nothrow) LockHandle;
+}
+void DestroyLock(LockHandle* lock) {
+    delete lock;
+}
+void LockEnter(LockHandle* lock) {
+    lock->mutex.lock();
+}
+bool LockTryEnter(LockHandle* lock) {
+    return lock->mutex.try_lock();
+}
+bool LockEnterFor(LockHandle* lock, uint32_t ms) {
+    return lock->mutex.try_lock_for(std::chrono::milliseconds(ms));
+}
+void LockLeave(LockHandle* lock) {
+    lock->mutex.unlock();
+}
 
 struct ThreadHandle {
     pthread_t thread{};
@@ -76,20 +88,25 @@ void JoinOnce(ThreadHandle* h) {
             join = true;
         }
     }
-    if (join)
-        pthread_join(h->thread, nullptr);
+    if (join) pthread_join(h->thread, nullptr);
 }
 
 int NiceOf(int win32Priority) {
     if (win32Priority <= -15) return 19;
     if (win32Priority >= 15) return -20;
     switch (win32Priority) {
-    case -2: return 10;
-    case -1: return 5;
-    case 0: return 0;
-    case 1: return -5;
-    case 2: return -10;
-    default: return win32Priority < 0 ? 5 : -5;
+    case -2:
+        return 10;
+    case -1:
+        return 5;
+    case 0:
+        return 0;
+    case 1:
+        return -5;
+    case 2:
+        return -10;
+    default:
+        return win32Priority < 0 ? 5 : -5;
     }
 }
 
@@ -97,8 +114,7 @@ int NiceOf(int win32Priority) {
 
 ThreadHandle* CreateThread(ThreadProc proc, void* arg, uint32_t* id) {
     auto* h = new (std::nothrow) ThreadHandle;
-    if (!h)
-        return nullptr;
+    if (!h) return nullptr;
     h->proc = proc;
     h->arg = arg;
     h->id = nextThreadId.fetch_add(1);
@@ -109,16 +125,13 @@ ThreadHandle* CreateThread(ThreadProc proc, void* arg, uint32_t* id) {
     // The system thread id is needed for priorities; it is known once the thread runs.
     std::unique_lock<std::mutex> lock(h->mutex);
     h->changed.wait(lock, [h] { return h->started; });
-    if (id)
-        *id = h->id;
+    if (id) *id = h->id;
     return h;
 }
 
 bool WaitThread(ThreadHandle* h, uint32_t ms) {
-    if (!h)
-        return false;
-    if (IsCurrentThread(h))
-        return false; // a thread cannot wait for itself to end
+    if (!h) return false;
+    if (IsCurrentThread(h)) return false; // a thread cannot wait for itself to end
     {
         std::unique_lock<std::mutex> lock(h->mutex);
         if (ms == 0)
@@ -136,8 +149,7 @@ bool ThreadEnded(ThreadHandle* h) {
 }
 
 void CloseThread(ThreadHandle* h) {
-    if (!h)
-        return;
+    if (!h) return;
     if (IsCurrentThread(h)) {
         // Closed from its own body: nobody can join it, so it cleans up after itself.
         RequestCancel(h);
@@ -153,33 +165,31 @@ void CloseThread(ThreadHandle* h) {
     delete h;
 }
 
-bool IsCurrentThread(const ThreadHandle* h) { return h && currentHandle == h; }
+bool IsCurrentThread(const ThreadHandle* h) {
+    return h && currentHandle == h;
+}
 
 void SetThreadPriority(ThreadHandle* h, int win32Priority) {
-    if (!h)
-        return;
+    if (!h) return;
     pid_t tid;
     {
         std::lock_guard<std::mutex> guard(h->mutex);
         h->priority = win32Priority;
         tid = h->tid;
-        if (h->ended)
-            return;
+        if (h->ended) return;
     }
     setpriority(PRIO_PROCESS, static_cast<id_t>(tid), NiceOf(win32Priority)); // refusal is ignored
 }
 
 int GetThreadPriority(const ThreadHandle* h) {
-    if (!h)
-        return 0;
+    if (!h) return 0;
     auto* m = const_cast<ThreadHandle*>(h);
     std::lock_guard<std::mutex> guard(m->mutex);
     return m->priority;
 }
 
 uint32_t SuspendThread(ThreadHandle* h) {
-    if (!h)
-        return 0xFFFFFFFFu;
+    if (!h) return 0xFFFFFFFFu;
     std::lock_guard<std::mutex> guard(h->mutex);
     uint32_t before = h->suspendCount;
     if (before < 127) // the Win32 maximum suspend count
@@ -190,22 +200,19 @@ uint32_t SuspendThread(ThreadHandle* h) {
 }
 
 uint32_t ResumeThread(ThreadHandle* h) {
-    if (!h)
-        return 0xFFFFFFFFu;
+    if (!h) return 0xFFFFFFFFu;
     uint32_t before;
     {
         std::lock_guard<std::mutex> guard(h->mutex);
         before = h->suspendCount;
-        if (before > 0)
-            --h->suspendCount;
+        if (before > 0) --h->suspendCount;
     }
     h->changed.notify_all();
     return before;
 }
 
 void RequestCancel(ThreadHandle* h) {
-    if (!h)
-        return;
+    if (!h) return;
     {
         std::lock_guard<std::mutex> guard(h->mutex);
         h->cancel = true;
@@ -215,8 +222,7 @@ void RequestCancel(ThreadHandle* h) {
 
 bool WaitIfSuspended() {
     ThreadHandle* h = currentHandle;
-    if (!h)
-        return false;
+    if (!h) return false;
     std::unique_lock<std::mutex> lock(h->mutex);
     h->changed.wait(lock, [h] { return h->cancel || h->suspendCount == 0; });
     return !h->cancel;
@@ -224,15 +230,13 @@ bool WaitIfSuspended() {
 
 bool CancelRequested() {
     ThreadHandle* h = currentHandle;
-    if (!h)
-        return false;
+    if (!h) return false;
     std::lock_guard<std::mutex> guard(h->mutex);
     return h->cancel;
 }
 
 uint32_t CurrentThreadId() {
-    if (currentId == 0)
-        currentId = nextThreadId.fetch_add(1);
+    if (currentId == 0) currentId = nextThreadId.fetch_add(1);
     return currentId;
 }
 
@@ -244,25 +248,23 @@ struct SemaphoreHandle {
 };
 
 SemaphoreHandle* CreateSemaphore(int32_t initial, int32_t maximum) {
-    if (initial < 0 || maximum < 1 || initial > maximum)
-        return nullptr;
+    if (initial < 0 || maximum < 1 || initial > maximum) return nullptr;
     auto* s = new (std::nothrow) SemaphoreHandle;
-    if (!s)
-        return nullptr;
+    if (!s) return nullptr;
     s->count = initial;
     s->maximum = maximum;
     return s;
 }
 
-void DestroySemaphore(SemaphoreHandle* s) { delete s; }
+void DestroySemaphore(SemaphoreHandle* s) {
+    delete s;
+}
 
 bool SemaphoreRelease(SemaphoreHandle* s, int32_t count) {
-    if (!s || count < 1)
-        return false;
+    if (!s || count < 1) return false;
     {
         std::lock_guard<std::mutex> guard(s->mutex);
-        if (count > s->maximum - s->count)
-            return false;
+        if (count > s->maximum - s->count) return false;
         s->count += count;
     }
     if (count == 1)
@@ -273,18 +275,15 @@ bool SemaphoreRelease(SemaphoreHandle* s, int32_t count) {
 }
 
 bool SemaphoreTryAcquire(SemaphoreHandle* s) {
-    if (!s)
-        return false;
+    if (!s) return false;
     std::lock_guard<std::mutex> guard(s->mutex);
-    if (s->count == 0)
-        return false;
+    if (s->count == 0) return false;
     --s->count;
     return true;
 }
 
 bool SemaphoreAcquire(SemaphoreHandle* s, uint32_t ms) {
-    if (!s)
-        return false;
+    if (!s) return false;
     std::unique_lock<std::mutex> lock(s->mutex);
     auto ready = [s] { return s->count > 0; };
     if (ms == WaitForever)

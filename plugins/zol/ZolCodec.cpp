@@ -63,8 +63,7 @@ inline uint32_t GetUInt32(const uint8_t* p) {
 // Bytes equal to src[0] among the first limit bytes, counting no further than stop.
 inline int32_t RunLength(const uint8_t* src, int32_t limit, int32_t stop) {
     int32_t n = 1;
-    if (limit < 1)
-        return 0;
+    if (limit < 1) return 0;
     int32_t end = std::min(limit, stop);
     while (n < end && src[n] == src[0])
         ++n;
@@ -73,8 +72,7 @@ inline int32_t RunLength(const uint8_t* src, int32_t limit, int32_t stop) {
 
 // Size checks shared by both directions: positive sizes, channels 1..4, the block within the limit.
 bool SizeOk(int32_t width, int32_t height, int32_t channels) {
-    if (width <= 0 || height <= 0 || channels < 1 || channels > 4)
-        return false;
+    if (width <= 0 || height <= 0 || channels < 1 || channels > 4) return false;
     int64_t rw = (int64_t(width) + 1) & ~int64_t(1);
     int64_t rh = (int64_t(height) + 1) & ~int64_t(1);
     return int64_t(width) * height * channels <= MaxImageBytes && rw * rh * 3 / 2 <= MaxImageBytes;
@@ -93,8 +91,7 @@ inline void Convert(const uint8_t* rrow, const uint8_t* brow, int32_t gsub, cons
     out[2] = brow[y];
 }
 
-template <int Stride>
-void EvenLoop(const uint8_t* planes, const Planes& p, uint8_t* pixels) {
+template <int Stride> void EvenLoop(const uint8_t* planes, const Planes& p, uint8_t* pixels) {
     const uint8_t* Y = planes;
     const uint8_t* U = planes + p.ySize;
     const uint8_t* V = U + p.cSize;
@@ -124,8 +121,7 @@ void EvenLoop(const uint8_t* planes, const Planes& p, uint8_t* pixels) {
     }
 }
 
-template <int Stride>
-void OddLoop(const uint8_t* planes, const Planes& p, uint8_t* pixels) {
+template <int Stride> void OddLoop(const uint8_t* planes, const Planes& p, uint8_t* pixels) {
     const uint8_t* Y = planes;
     const uint8_t* U = planes + p.ySize;
     const uint8_t* V = U + p.cSize;
@@ -140,12 +136,10 @@ void OddLoop(const uint8_t* planes, const Planes& p, uint8_t* pixels) {
             const int32_t gsub = tables.GVtab[v] + tables.GUtab[u];
             for (int32_t dy = 0; dy < 2; ++dy) {
                 const int32_t y = 2 * by + dy;
-                if (y >= p.height)
-                    continue;
+                if (y >= p.height) continue;
                 for (int32_t dx = 0; dx < 2; ++dx) {
                     const int32_t x = 2 * bx + dx;
-                    if (x >= p.width)
-                        continue;
+                    if (x >= p.width) continue;
                     Convert<Stride>(rrow, brow, gsub, clamp, Y[int64_t(y) * p.W + x],
                                     pixels + (int64_t(y) * p.width + x) * Stride);
                 }
@@ -155,22 +149,21 @@ void OddLoop(const uint8_t* planes, const Planes& p, uint8_t* pixels) {
 
 } // namespace
 
-void BuildColorTables() { std::call_once(tablesBuilt, Build); }
+void BuildColorTables() {
+    std::call_once(tablesBuilt, Build);
+}
 
 int32_t RleEncode(const uint8_t* src, uint8_t* dst, int32_t capacity, int32_t length) {
-    if (length <= 0 || capacity <= 0)
-        return 0;
+    if (length <= 0 || capacity <= 0) return 0;
     int32_t pos = 0;
     int32_t written = 0;
     while (pos < length) {
-        if (written >= capacity)
-            return 0;
+        if (written >= capacity) return 0;
         const int32_t m = length - pos;
         const uint8_t* s = src + pos;
         const int32_t run = RunLength(s, m, MaxPacket);
         if (run >= 4) {
-            if (capacity - written < 3)
-                return 0;
+            if (capacity - written < 3) return 0;
             PutInt16(dst + written, run);
             dst[written + 2] = s[0];
             written += 3;
@@ -187,8 +180,7 @@ int32_t RleEncode(const uint8_t* src, uint8_t* dst, int32_t capacity, int32_t le
             }
         }
         literal = std::min(literal, MaxPacket);
-        if (int64_t(capacity) - written < int64_t(literal) + 2)
-            return 0;
+        if (int64_t(capacity) - written < int64_t(literal) + 2) return 0;
         PutInt16(dst + written, -literal);
         std::memcpy(dst + written + 2, s, static_cast<size_t>(literal));
         written += literal + 2;
@@ -200,14 +192,12 @@ int32_t RleEncode(const uint8_t* src, uint8_t* dst, int32_t capacity, int32_t le
 int32_t RleDecode(uint8_t* dst, int32_t capacity, const uint8_t* src, int32_t srcSize) {
     int32_t in = 0;
     int32_t out = 0;
-    if (!dst || !src || capacity <= 0)
-        return 0;
+    if (!dst || !src || capacity <= 0) return 0;
     while (srcSize - in >= 2 && out < capacity) {
         const int32_t n = static_cast<int16_t>(uint16_t(src[in]) | uint16_t(src[in + 1]) << 8);
         in += 2;
         if (n > 0) {
-            if (in >= srcSize)
-                break;
+            if (in >= srcSize) break;
             const int32_t count = std::min(n, capacity - out);
             std::memset(dst + out, src[in], static_cast<size_t>(count));
             ++in;
@@ -301,36 +291,29 @@ void JoinRgba(const uint8_t* rgb, const uint8_t* alpha, int64_t pixels, uint8_t*
 int32_t CompressImage(void* dstVoid, int32_t capacity, const uint8_t* src, int32_t width, int32_t height,
                       int32_t channels) {
     auto* dst = static_cast<uint8_t*>(dstVoid);
-    if (!dst || !src || capacity <= 0 || !SizeOk(width, height, channels))
-        return 0;
+    if (!dst || !src || capacity <= 0 || !SizeOk(width, height, channels)) return 0;
     const int64_t pixels = int64_t(width) * height;
-    if (channels < 3)
-        return RleEncode(src, dst, capacity, static_cast<int32_t>(pixels * channels));
+    if (channels < 3) return RleEncode(src, dst, capacity, static_cast<int32_t>(pixels * channels));
 
     const Planes p = PlaneGeometry(width, height);
     auto planes = Buffer(p.size);
-    if (!planes)
-        return 0;
+    if (!planes) return 0;
     if (channels == 3) {
         YuvToPlanes(src, 3, p, planes.get());
         return RleEncode(planes.get(), dst, capacity, static_cast<int32_t>(p.size));
     }
 
     // Four channels: b, the colour stream, a, the alpha stream. The two lengths take 8 bytes.
-    if (capacity <= 8)
-        return 0;
+    if (capacity <= 8) return 0;
     auto alpha = Buffer(pixels);
-    if (!alpha)
-        return 0;
+    if (!alpha) return 0;
     YuvToPlanes(src, 4, p, planes.get());
     for (int64_t i = 0; i < pixels; ++i)
         alpha[i] = src[4 * i + 3];
     const int32_t b = RleEncode(planes.get(), dst + 4, capacity - 8, static_cast<int32_t>(p.size));
-    if (b == 0)
-        return 0;
+    if (b == 0) return 0;
     const int32_t a = RleEncode(alpha.get(), dst + b + 8, capacity - 8 - b, static_cast<int32_t>(pixels));
-    if (a == 0)
-        return 0;
+    if (a == 0) return 0;
     PutUInt32(dst, static_cast<uint32_t>(b));
     PutUInt32(dst + b + 4, static_cast<uint32_t>(a));
     return b + a + 8;
@@ -340,11 +323,9 @@ int32_t DecompressImage(void* dstVoid, const void* srcVoid, int32_t srcSize, int
                         int32_t channels) {
     auto* dst = static_cast<uint8_t*>(dstVoid);
     const auto* src = static_cast<const uint8_t*>(srcVoid);
-    if (!dst || !src || srcSize <= 0 || !SizeOk(width, height, channels))
-        return 0;
+    if (!dst || !src || srcSize <= 0 || !SizeOk(width, height, channels)) return 0;
     const int64_t pixels = int64_t(width) * height;
-    if (channels < 3)
-        return RleDecode(dst, static_cast<int32_t>(pixels * channels), src, srcSize);
+    if (channels < 3) return RleDecode(dst, static_cast<int32_t>(pixels * channels), src, srcSize);
 
     // The colour stream: all of the source for three channels; for four, b bytes after its length,
     // cut to what the source holds.
@@ -353,8 +334,7 @@ int32_t DecompressImage(void* dstVoid, const void* srcVoid, int32_t srcSize, int
     const uint8_t* alphaStream = nullptr;
     int32_t alphaSize = 0;
     if (channels == 4) {
-        if (srcSize < 8)
-            return 0;
+        if (srcSize < 8) return 0;
         const uint32_t b = GetUInt32(src);
         colour = src + 4;
         colourSize = static_cast<int32_t>(std::min<int64_t>(b, srcSize - 4));
@@ -368,8 +348,7 @@ int32_t DecompressImage(void* dstVoid, const void* srcVoid, int32_t srcSize, int
 
     const Planes p = PlaneGeometry(width, height);
     auto planes = Buffer(p.size);
-    if (!planes)
-        return 0;
+    if (!planes) return 0;
     RleDecode(planes.get(), static_cast<int32_t>(p.size), colour, colourSize);
     if ((width & 1) == 0 && (height & 1) == 0)
         YuvToRgbEven(planes.get(), p, dst, channels);
@@ -379,10 +358,8 @@ int32_t DecompressImage(void* dstVoid, const void* srcVoid, int32_t srcSize, int
     if (channels == 4) {
         planes.reset();
         auto alpha = Buffer(pixels);
-        if (!alpha)
-            return 0;
-        if (alphaStream)
-            RleDecode(alpha.get(), static_cast<int32_t>(pixels), alphaStream, alphaSize);
+        if (!alpha) return 0;
+        if (alphaStream) RleDecode(alpha.get(), static_cast<int32_t>(pixels), alphaStream, alphaSize);
         for (int64_t i = 0; i < pixels; ++i)
             dst[4 * i + 3] = alpha[i];
     }

@@ -40,12 +40,10 @@ void SplitRgba(const uint8_t* rgba, int64_t pixels, uint8_t* rgb, uint8_t* alpha
 void JoinRgba(const uint8_t* rgb, const uint8_t* alpha, int64_t pixels, uint8_t* rgba);
 
 // Bytes written, 0 on failure, for channels outside 1..4, a bad size or too little capacity.
-int32_t CompressImage(void* dst, int32_t capacity, const uint8_t* src, int32_t width, int32_t height,
-                      int32_t channels);
+int32_t CompressImage(void* dst, int32_t capacity, const uint8_t* src, int32_t width, int32_t height, int32_t channels);
 // dst holds width*height*channels bytes. Channels 1 and 2: bytes unpacked; 3 and 4:
 // width*height*channels; 0 for channels outside 1..4, a bad size or a 4-channel stream too short to
 // hold its two lengths. Never reads past srcSize bytes nor writes past dst.
-int32_t DecompressImage(void* dst, const void* src, int32_t srcSize, int32_t width, int32_t height,
-                        int32_t channels);
+int32_t DecompressImage(void* dst, const void* src, int32_t srcSize, int32_t width, int32_t height, int32_t channels);
 
 } // namespace zol

@@ -7,13 +7,16 @@
 
 #define ZOL_EXPORT extern "C" __attribute__((visibility("default")))
 
-ZOL_EXPORT int32_t GetPlugInVersion() { return 3; }
+ZOL_EXPORT int32_t GetPlugInVersion() {
+    return 3;
+}
 
-ZOL_EXPORT const char16_t* GetPlugInIntro() { return u"ZOL算法压缩解压(2008-11-19)"; }
+ZOL_EXPORT const char16_t* GetPlugInIntro() {
+    return u"ZOL算法压缩解压(2008-11-19)";
+}
 
 ZOL_EXPORT bool GetPlugInInterface(int32_t version, void* table) {
-    if (version != vyx::CompressPlugInInterfaceVersion || !table)
-        return false;
+    if (version != vyx::CompressPlugInInterfaceVersion || !table) return false;
     vyx::CompressPlugInInterface entries{};
     entries.CompressImage = &zol::CompressImage;
     entries.DecompressImage = &zol::DecompressImage;
@@ -23,4 +26,6 @@ ZOL_EXPORT bool GetPlugInInterface(int32_t version, void* table) {
 
 ZOL_EXPORT void SetPlugInInterface(vyx::GetPlugInInterfaceByNameFunc, vyx::GetPlugInInterfaceByKindFunc) {}
 
-ZOL_EXPORT void InitPlugIn() { zol::BuildColorTables(); }
+ZOL_EXPORT void InitPlugIn() {
+    zol::BuildColorTables();
+}

@@ -29,11 +29,9 @@ TEST(MathTest, LerpColor3) {
         float t;
         float expected[3];
     } cases[] = {
-        {0.5f, {0.5f, 0.25f, 0.0f}},
-        {1.0f, {1.0f, 0.5f, 0.0f}},
-        {0.0f, {0.0f, 0.0f, 0.0f}},
-        {2.0f, {2.0f, 1.0f, 0.0f}},   // beyond the target
-        {-1.0f, {-1.0f, -0.5f, 0.0f}}, // behind the start
+        {0.5f, {0.5f, 0.25f, 0.0f}},   {1.0f, {1.0f, 0.5f, 0.0f}},
+        {0.0f, {0.0f, 0.0f, 0.0f}},    {2.0f, {2.0f, 1.0f, 0.0f}}, // beyond the target
+        {-1.0f, {-1.0f, -0.5f, 0.0f}},                             // behind the start
     };
     for (const Case& c : cases) {
         float v[3] = {0.0f, 0.0f, 0.0f};

@@ -1,5 +1,5 @@
-#include "foundation/Semaphore.h"
 #include "foundation/Thread.h"
+#include "foundation/Semaphore.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(ThreadTest, WaitWithoutLimitReturnsAfterTheBody) {
     t.Wait(0);
     EXPECT_EQ(t.runs, 1);
     EXPECT_TRUE(t.IsLive); // the handle is kept after the body returned
-    t.Wait(0);                  // repeated waits are fine
+    t.Wait(0);             // repeated waits are fine
     t.Wait(10);
 }
 
@@ -179,11 +179,9 @@ TEST(ThreadMutexTest, RecursiveForTheOwnerAndRefusedToOthers) {
         ~Prober() override { Cancel(); }
         void Execute() override {
             tried = m_.TryLock();
-            if (tried)
-                m_.Unlock();
+            if (tried) m_.Unlock();
             waited = m_.WaitLock(20);
-            if (waited)
-                m_.Unlock();
+            if (waited) m_.Unlock();
         }
         vyx::ThreadMutex& m_;
         bool tried = true, waited = true;

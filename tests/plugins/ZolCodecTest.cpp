@@ -24,7 +24,9 @@ Bytes Decode(const Bytes& in, size_t capacity) {
     return out;
 }
 
-Bytes Repeat(uint8_t b, size_t n) { return Bytes(n, b); }
+Bytes Repeat(uint8_t b, size_t n) {
+    return Bytes(n, b);
+}
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -33,7 +35,9 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
-Bytes RunPacket(int n, uint8_t b) { return {uint8_t(n & 0xFF), uint8_t(n >> 8), b}; }
+Bytes RunPacket(int n, uint8_t b) {
+    return {uint8_t(n & 0xFF), uint8_t(n >> 8), b};
+}
 Bytes LiteralPacket(const Bytes& bytes) {
     int n = -int(bytes.size());
     return Cat({{uint8_t(n & 0xFF), uint8_t((n >> 8) & 0xFF)}, bytes});
@@ -108,7 +112,9 @@ Bytes Picture(int w, int h, int channels, uint32_t seed = 1) {
         for (int i = 0; i < w; ++i)
             for (int c = 0; c < channels; ++c) {
                 x = x * 22695477u + 1;
-                uint8_t v = i < w / 3 ? uint8_t(40 * c) : i < 2 * w / 3 ? uint8_t(i * 3 + y + c * 50) : uint8_t(x >> 24);
+                uint8_t v = i < w / 3       ? uint8_t(40 * c)
+                            : i < 2 * w / 3 ? uint8_t(i * 3 + y + c * 50)
+                                            : uint8_t(x >> 24);
                 px[(size_t(y) * w + i) * channels + c] = v;
             }
     return px;
@@ -183,8 +189,8 @@ TEST(ZolImageTest, RgbToYuvGoldenValues) {
 // GUtab -11, BUtab -56, so R 127, G 73 - 17 = 56, B 17.
 TEST(ZolImageTest, YuvToRgbGoldenValues) {
     const YuvCase cases[] = {
-        {0, 0, 0, 0, 127, 127},       {255, 255, 255, 255, 127, 127}, {255, 0, 0, 76, 84, 254},
-        {127, 56, 17, 79, 100, 162},  {0, 211, 95, 131, 109, 40},     {254, 254, 254, 235, 128, 128},
+        {0, 0, 0, 0, 127, 127},      {255, 255, 255, 255, 127, 127}, {255, 0, 0, 76, 84, 254},
+        {127, 56, 17, 79, 100, 162}, {0, 211, 95, 131, 109, 40},     {254, 254, 254, 235, 128, 128},
     };
     for (const YuvCase& c : cases) {
         // A 2x2 picture of one block: every pixel has the case's luma.
