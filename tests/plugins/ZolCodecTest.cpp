@@ -222,6 +222,23 @@ TEST(ZolImageTest, EvenAndOddLoopsAgree) {
     }
 }
 
+TEST(ZolImageTest, OddSizesAreTheEvenPictureWithoutItsPadding) {
+    // The planes of a 5x3 picture are those of a 6x4 one; the odd loop gives the even loop's pixels
+    // minus the padding column and row.
+    zol::Planes odd = zol::PlaneGeometry(5, 3), even = zol::PlaneGeometry(6, 4);
+    ASSERT_EQ(odd.size, even.size);
+    Bytes planes(size_t(odd.size));
+    for (size_t i = 0; i < planes.size(); ++i)
+        planes[i] = uint8_t(i * 37 + 11);
+    Bytes small(5 * 3 * 3, 0xAB), large(6 * 4 * 3);
+    zol::YuvToRgbOdd(planes.data(), odd, small.data(), 3);
+    zol::YuvToRgbEven(planes.data(), even, large.data(), 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(small[(y * 5 + x) * 3 + c], large[(y * 6 + x) * 3 + c]) << x << "," << y;
+}
+
 TEST(ZolImageTest, ChromaIsTheTopLeftPixelsWithoutAveraging) {
     // One block: black at the top left, white elsewhere; U and V are black's.
     Bytes px = {0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255};
