@@ -46,7 +46,7 @@ void UnlinkAt(ObjectList<PlugIn>& list, int index) {
     if (list.GetCount() == 1 && index == 0)
         list.UnlinkAll();
     else
-        UnlinkAt(list, index);
+        list.Unlink(index);
 }
 
 // Forgets a plug-in that is about to be deleted wherever the kind table names it, so that no
