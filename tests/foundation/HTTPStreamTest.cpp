@@ -1,0 +1,339 @@
+// One GET against a loopback server in the test with scripted answers. The server binds 127.0.0.1:80 (the
+// port the stream always uses); where that port cannot be bound the server cases are skipped.
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fixtures/TempDir.h"
+#include "foundation/HTTPStream.h"
+#include "foundation/Log.h"
+#include "foundation/LogPlugIn.h"
+#include "foundation/PlugInManager.h"
+
+namespace {
+
+using orvex_test::TempDir;
+using orvex_test::ToU8;
+using vyx::HTTPStream;
+
+const char* const ExpectedRequest = "GET /info.txt HTTP/1.1\nHost: 127.0.0.1\nAccept: */*\n"
+                                    "User-Agent: Mozilla/5.0 (ORVEXv18 18.47 for Linux(X86-64Bit))\n"
+                                    "Connection: Keep-Alive\n\n";
+
+// A scripted server for one connection at a time: it reads the request up to its empty line, then runs
+// the steps: send bytes, wait for the test's go, close.
+class LoopbackServer {
+public:
+    struct Step {
+        enum Kind { Send, WaitGo, Close } kind;
+        std::string bytes;
+    };
+
+    ~LoopbackServer() {
+        Finish();
+        if (listener >= 0) ::close(listener);
+    }
+
+    // False with the reason when 127.0.0.1:80 cannot be bound.
+    bool Listen(std::string* reason) {
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener < 0) {
+            *reason = std::string("socket: ") + std::strerror(errno);
+            return false;
+        }
+        int on = 1;
+        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(80);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // The cases of this file run as parallel processes and take turns at the one port: a port in use
+        // is waited for (each case holds it for milliseconds).
+        int bound = -1;
+        for (int i = 0; i < 3000; ++i) {
+            bound = ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            if (bound == 0 || errno != EADDRINUSE) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (bound < 0 || ::listen(listener, 4) < 0) {
+            *reason = std::string("cannot bind 127.0.0.1:80 (") + std::strerror(errno) +
+                      "); the HTTP stream always connects to port 80, which needs root or a free port";
+            return false;
+        }
+        return true;
+    }
+
+    void Serve(std::vector<Step> script) {
+        Finish();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            goes = 0;
+            request.clear();
+        }
+        worker = std::thread([this, script = std::move(script)] { Run(script); });
+    }
+
+    void Go() {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++goes;
+        changed.notify_all();
+    }
+
+    // Waits for the script to end and gives the request the server read.
+    std::string Finish() {
+        if (worker.joinable()) {
+            Go(); // a script still waiting may end
+            worker.join();
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        return request;
+    }
+
+private:
+    void Run(const std::vector<Step>& script) {
+        pollfd p{listener, POLLIN, 0};
+        if (::poll(&p, 1, 10000) != 1) return;
+        int c = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0) return;
+        std::string got;
+        char buffer[2048];
+        while (got.find("\n\n") == std::string::npos) {
+            pollfd q{c, POLLIN, 0};
+            if (::poll(&q, 1, 10000) != 1) break;
+            ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            request = got;
+        }
+        int waited = 0;
+        for (const Step& step : script) {
+            if (step.kind == Step::Send) {
+                ::send(c, step.bytes.data(), step.bytes.size(), MSG_NOSIGNAL);
+            } else if (step.kind == Step::WaitGo) {
+                std::unique_lock<std::mutex> lock(mutex);
+                ++waited;
+                changed.wait(lock, [&] { return goes >= waited; });
+            } else {
+                break;
+            }
+        }
+        ::close(c);
+    }
+
+    int listener = -1;
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int goes = 0;
+    std::string request;
+};
+
+using Step = LoopbackServer::Step;
+Step Send(std::string bytes) { return {Step::Send, std::move(bytes)}; }
+Step WaitGo() { return {Step::WaitGo, {}}; }
+Step CloseConnection() { return {Step::Close, {}}; }
+
+// The stream is polled as the main loop polls it. Reads until one gives a non-zero result or until
+// `done` holds; fails the test when neither happens within ten seconds.
+int PollRead(HTTPStream& s, char* buffer, int size, const std::function<bool()>& done = {}) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
+        int r = s.Read(buffer, size);
+        if (r != 0 || (done && done())) return r;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ADD_FAILURE() << "the stream never answered";
+    return 0;
+}
+
+// The log of one test, opened in a temporary folder and read back as UTF-8 text.
+class ScopedLog {
+public:
+    ScopedLog() { vyx::InitLogPlugIn(dir.PathU16().c_str(), u"http", 936, false); }
+    ~ScopedLog() { Close(); }
+    std::string Text() {
+        Close();
+        std::string bytes = dir.ReadFile("http.Loginfo");
+        std::u16string units(bytes.size() / 2, u'\0');
+        std::memcpy(units.data(), bytes.data(), units.size() * 2);
+        return ToU8(units);
+    }
+
+private:
+    void Close() {
+        vyx::ClearAllPlugIn();
+        vyx::CloseLog();
+    }
+    TempDir dir;
+};
+
+class HTTPStreamServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        if (!server.Listen(&reason)) GTEST_SKIP() << reason;
+    }
+    bool OpenStream(HTTPStream& s) { return s.Open("127.0.0.1", "/info.txt"); }
+
+    LoopbackServer server;
+};
+
+TEST_F(HTTPStreamServer, WholeAnswerAtOnceSendsTheRequestAndDeliversTheBody) {
+    server.Serve({Send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nabcd"), WaitGo(), CloseConnection()});
+    HTTPStream s;
+    ASSERT_TRUE(OpenStream(s));
+    EXPECT_EQ(s.Size.Get(), -1);
+    char buffer[16] = {};
+    ASSERT_EQ(PollRead(s, buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "abcd");
+    EXPECT_EQ(s.Position.Get(), 4);
+    EXPECT_EQ(s.Size.Get(), 4);
+    // Seeking and setting the position change nothing.
+    s.Position = 0;
+    EXPECT_EQ(s.Seek(0, 0), 4);
+    server.Go();
+    EXPECT_EQ(server.Finish(), ExpectedRequest);
+    // The whole body came: the server's close is the end, not an error.
+    EXPECT_EQ(s.Read(buffer, 4), 0);
+    EXPECT_EQ(s.Handle >= 0, true);
+}
+
+TEST_F(HTTPStreamServer, BodyBytesBeyondTheFirstReadAreKeptForTheNext) {
+    server.Serve({Send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nabcd"), WaitGo(), CloseConnection()});
+    HTTPStream s;
+    ASSERT_TRUE(OpenStream(s));
+    char buffer[16] = {};
+    ASSERT_EQ(PollRead(s, buffer, 2), 2);
+    EXPECT_EQ(std::string(buffer, 2), "ab");
+    EXPECT_EQ(s.Position.Get(), 2);
+    ASSERT_EQ(s.Read(buffer, 2), 2);
+    EXPECT_EQ(std::string(buffer, 2), "cd");
+    EXPECT_EQ(s.Position.Get(), 4);
+}
+
+TEST_F(HTTPStreamServer, HeaderSplitInTwoReadsNothingUntilItIsComplete) {
+    const std::string first = "HTTP/1.1 200 OK\r\nContent-Le";
+    server.Serve({Send(first), WaitGo(), Send("ngth: 5\r\n\r\nhello"), WaitGo(), CloseConnection()});
+    HTTPStream s;
+    ASSERT_TRUE(OpenStream(s));
+    char buffer[16] = {};
+    // Every read of the first half gives 0: the header is not complete.
+    EXPECT_EQ(PollRead(s, buffer, 16, [&] { return s.HeaderFill == static_cast<int>(first.size()); }), 0);
+    EXPECT_EQ(s.Size.Get(), -1);
+    server.Go();
+    ASSERT_EQ(PollRead(s, buffer, 16), 5);
+    EXPECT_EQ(std::string(buffer, 5), "hello");
+    EXPECT_EQ(s.Size.Get(), 5);
+}
+
+TEST_F(HTTPStreamServer, NotFoundIsLoggedOnOneLineAndReadsMinusOne) {
+    ScopedLog log;
+    server.Serve({Send("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"), WaitGo(), CloseConnection()});
+    HTTPStream s;
+    ASSERT_TRUE(OpenStream(s));
+    char buffer[16];
+    EXPECT_EQ(PollRead(s, buffer, 16), -1);
+    EXPECT_EQ(s.Handle, -1);
+    EXPECT_EQ(s.Read(buffer, 16), -1);
+    server.Go();
+    server.Finish();
+    std::string text = log.Text();
+    // The server's line breaks are taken out; the engine's own "\n" in its text stays.
+    EXPECT_NE(text.find("HTTP服务器返回错误信息：\nHTTP/1.1 404 Not FoundContent-Length: 9\r\n"), std::string::npos)
+        << text;
+}
+
+TEST_F(HTTPStreamServer, AnswerWithoutContentLengthNeverDeliversAndItsCloseReadsMinusOne) {
+    const std::string answer = "HTTP/1.1 200 OK\r\nServer: test\r\n\r\nhello";
+    server.Serve({Send(answer), WaitGo(), CloseConnection()});
+    HTTPStream s;
+    ASSERT_TRUE(OpenStream(s));
+    char buffer[16];
+    EXPECT_EQ(PollRead(s, buffer, 16, [&] { return s.HeaderFill == static_cast<int>(answer.size()); }), 0);
+    EXPECT_EQ(s.Size.Get(), -1);
+    server.Go();
+    EXPECT_EQ(PollRead(s, buffer, 16), -1);
+    EXPECT_EQ(s.Handle, -1);
+}
+
+TEST_F(HTTPStreamServer, ConnectionClosedBeforeTheAnnouncedLengthReadsMinusOne) {
+    server.Serve({Send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"), WaitGo(), CloseConnection()});
+    HTTPStream s;
+    ASSERT_TRUE(OpenStream(s));
+    char buffer[16];
+    ASSERT_EQ(PollRead(s, buffer, 16), 3);
+    server.Go();
+    EXPECT_EQ(PollRead(s, buffer, 16), -1);
+    EXPECT_EQ(s.Handle, -1);
+    EXPECT_EQ(s.Position.Get(), -1);
+}
+
+TEST_F(HTTPStreamServer, ConnectionClosedInsideTheHeaderReadsMinusOne) {
+    server.Serve({Send("HTTP/1.1 200 OK\r\nConte"), CloseConnection()});
+    HTTPStream s;
+    ASSERT_TRUE(OpenStream(s));
+    char buffer[16];
+    EXPECT_EQ(PollRead(s, buffer, 16), -1);
+    EXPECT_EQ(s.Handle, -1);
+}
+
+TEST_F(HTTPStreamServer, ContentLengthWithoutSpaceLosesItsFirstDigit) {
+    server.Serve({Send("HTTP/1.1 200 OK\r\nContent-Length:12\r\n\r\nab"), WaitGo(), CloseConnection()});
+    HTTPStream s;
+    ASSERT_TRUE(OpenStream(s));
+    char buffer[16];
+    ASSERT_EQ(PollRead(s, buffer, 16), 2);
+    EXPECT_EQ(s.Size.Get(), 2);
+}
+
+TEST(HTTPStream, RequestThatDoesNotFitIn1024BytesFailsBeforeConnecting) {
+    ScopedLog log;
+    HTTPStream s;
+    std::string path = "/" + std::string(1100, 'a');
+    EXPECT_FALSE(s.Open("127.0.0.1", path.c_str()));
+    EXPECT_EQ(s.Handle, -1);
+    char buffer[4];
+    EXPECT_EQ(s.Read(buffer, 4), -1);
+    EXPECT_NE(log.Text().find("发送HTTP下载信息失败！"), std::string::npos);
+}
+
+TEST(HTTPStream, ClosedStreamReadsMinusOneAndWritesNothing) {
+    HTTPStream s;
+    char buffer[4] = {};
+    EXPECT_EQ(s.Read(buffer, 4), -1);
+    EXPECT_EQ(s.Write(buffer, 4), 0);
+    EXPECT_EQ(s.Position.Get(), -1);
+    EXPECT_EQ(s.Size.Get(), -1);
+}
+
+TEST(HTTPStream, EveryLiveStreamCountsOnceForTheSocketLayer) {
+    const int before = vyx::SocketUseCount;
+    {
+        HTTPStream a;
+        EXPECT_EQ(vyx::SocketUseCount, before + 1);
+        {
+            HTTPStream b;
+            EXPECT_EQ(vyx::SocketUseCount, before + 2);
+        }
+        EXPECT_EQ(vyx::SocketUseCount, before + 1);
+    }
+    EXPECT_EQ(vyx::SocketUseCount, before);
+}
+
+} // namespace
