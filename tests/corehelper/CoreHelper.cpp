@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/Core.h"
+#include "foundation/SystemInitInfo.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -59,11 +60,34 @@ int RunCore(bool check) {
     return 0;
 }
 
+int RunInstance(const char* name) {
+    vyx::SystemInfo* info = new vyx::SystemInfo;
+    vyx::InitCore(info, true);
+    int code = 0;
+    {
+        vyx::SystemInitInfo record;
+        record.info.ProjectName = U16(name).c_str();
+        record.MultiInstance = false;
+        if (vyx::CheckSingleInstance(&record)) {
+            Say("acquired");
+            while (std::fgetc(stdin) != EOF) {
+            }
+        } else {
+            Say("refused");
+            code = 3;
+        }
+    }
+    vyx::CloseCore();
+    delete info;
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "core") == 0)
         return RunCore(argc >= 3 && std::strcmp(argv[2], "check") == 0);
+    if (argc >= 3 && std::strcmp(argv[1], "instance") == 0) return RunInstance(argv[2]);
     std::fprintf(stderr, "usage: orvex_core_helper core [check] | instance <name>\n");
     return 2;
 }
