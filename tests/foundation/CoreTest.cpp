@@ -12,6 +12,7 @@
 #include "fixtures/ChildProcess.h"
 #include "fixtures/TempDir.h"
 #include "foundation/Core.h"
+#include "platform/Environment.h"
 
 namespace {
 
@@ -162,6 +163,45 @@ TEST(CoreSearchSubFolder, AFileOfThatNameIsNoFolderAndAnEmptyFolderIsNeverTried)
     // An empty folder would join to "GUI" in the working folder: never tried.
     vyx::SearchSubFolder(out, u"", u"", u"", u"GUI");
     EXPECT_EQ(out[0], 0);
+}
+
+// ---- the environment values that stand in for the per-user environment key --------------------------
+
+TEST(CoreEnvironment, ReferencesAreExpandedAndUnknownOnesKept) {
+    ::setenv("ORVEX_TEST_A", "/alpha", 1);
+    ::setenv("ORVEX_TEST_B", "beta", 1);
+    ::unsetenv("ORVEX_TEST_MISSING");
+    const struct {
+        const char16_t* text;
+        const char16_t* expected;
+    } cases[] = {
+        {u"%ORVEX_TEST_A%/tmp", u"/alpha/tmp"},
+        {u"%ORVEX_TEST_A%%ORVEX_TEST_B%", u"/alphabeta"},
+        {u"%ORVEX_TEST_MISSING%/x", u"%ORVEX_TEST_MISSING%/x"},
+        {u"%ORVEX_TEST_MISSING%ORVEX_TEST_B%", u"%ORVEX_TEST_MISSINGbeta"},
+        {u"100%", u"100%"},
+        {u"%%", u"%%"},
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        char16_t out[vyx::FolderUnits];
+        EXPECT_TRUE(vyx::platform::ExpandEnvironmentText(c.text, out, vyx::FolderUnits)) << ToU8(c.text);
+        EXPECT_EQ(std::u16string(out), c.expected) << ToU8(c.text);
+    }
+}
+
+TEST(CoreEnvironment, AValueTooLongForItsEntryIsMissingAndNeverUnterminated) {
+    ::setenv("ORVEX_TEST_LONG", std::string(259, 'a').c_str(), 1);
+    char16_t out[vyx::FolderUnits + 1];
+    out[vyx::FolderUnits] = u'#';
+    EXPECT_TRUE(vyx::platform::GetUserEnvironmentValue("ORVEX_TEST_LONG", out, vyx::FolderUnits));
+    EXPECT_EQ(std::u16string(out).size(), 259u);
+    ::setenv("ORVEX_TEST_LONG", std::string(260, 'a').c_str(), 1);
+    EXPECT_FALSE(vyx::platform::GetUserEnvironmentValue("ORVEX_TEST_LONG", out, vyx::FolderUnits));
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[vyx::FolderUnits], u'#');
+    ::unsetenv("ORVEX_TEST_LONG");
+    EXPECT_FALSE(vyx::platform::GetUserEnvironmentValue("ORVEX_TEST_LONG", out, vyx::FolderUnits));
 }
 
 // ---- InitCore in a child process -------------------------------------------------------------------
