@@ -40,15 +40,6 @@ int FindPlugIn(const PlugIn* plugIn) {
     return -1;
 }
 
-// Takes the pointer out of the list without deleting the object. The last one goes through
-// UnlinkAll, which never deletes, whatever an emptying removal does in the list.
-void UnlinkAt(ObjectList<PlugIn>& list, int index) {
-    if (list.GetCount() == 1 && index == 0)
-        list.UnlinkAll();
-    else
-        list.Unlink(index);
-}
-
 // Forgets a plug-in that is about to be deleted wherever the kind table names it, so that no
 // entry is left pointing at it (a plug-in entered under two kinds keeps only the last in Kind).
 void ForgetKind(const PlugIn* plugIn) {
@@ -125,7 +116,7 @@ void UnloadPlugIn(PlugIn* plugIn) {
     int index = FindPlugIn(plugIn);
     if (index >= 0) {
         // Out of the list before it is deleted: its ClosePlugIn may call back into the manager.
-        UnlinkAt(list, index);
+        list.Unlink(index);
     }
     delete plugIn;
 }
@@ -153,7 +144,7 @@ void ClearAllPlugIn() {
     while (list.GetCount() > 0) {
         int last = list.GetCount() - 1;
         PlugIn* plugIn = list.GetItems()[last];
-        UnlinkAt(list, last);
+        list.Unlink(last);
         if (plugIn) {
             ForgetKind(plugIn);
             delete plugIn;
