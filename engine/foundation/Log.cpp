@@ -228,6 +228,12 @@ bool GetLogInterface(int32_t version, void* table) {
     return true;
 }
 
+void SetEngineLog(LogInterface* table) {
+    std::lock_guard<std::recursive_mutex> hold(LogLock());
+    if (EngineLog != table) delete EngineLog;
+    EngineLog = table;
+}
+
 void CloseLog() {
     std::lock_guard<std::recursive_mutex> hold(LogLock());
     if (!EngineLog) return;

@@ -18,6 +18,9 @@ extern LogInterface* EngineLog;
 // true; any other version gives false and leaves the table alone.
 bool GetLogInterface(int32_t version, void* table);
 
+// Makes table the engine's log table under the log's lock, freeing the one it replaces.
+void SetEngineLog(LogInterface* table);
+
 // When a log is open: LogInterface::Close, the table is freed and EngineLog becomes null.
 void CloseLog();
 

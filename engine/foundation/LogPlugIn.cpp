@@ -24,7 +24,7 @@ LogPlugIn* InitLogPlugIn(const char16_t* folder, const char16_t* name, int codeP
         delete table;
         return nullptr;
     }
-    EngineLog = table;
+    SetEngineLog(table);  // frees the table of a log opened before, whose file Init has just closed
     PutCredits();
     return plugIn;
 }

@@ -201,13 +201,17 @@ TEST_F(LogTest, ErrorsRaiseTheWarningBoxOnlyWithErrorDialogs) {
         PutError(u"错误 %d", 1);
         EngineLog->WriteErrorA(936, "\xb4\xed\xce\xf3");  // "错误"
         PutInfo(u"no box for this");
+        EngineLog->ShowWarningA(936, "\xbe\xaf\xb8\xe6");  // "警告": a box whatever the switch says
         const auto boxes = platform::RecordedMessageBoxes();
         Close();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text, u"警告");
+        EXPECT_EQ(boxes.back().caption, u"Warning");
         if (!dialogs) {
-            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(boxes.size(), 1u);
             continue;
         }
-        ASSERT_EQ(boxes.size(), 2u);
+        ASSERT_EQ(boxes.size(), 3u);
         EXPECT_EQ(boxes[0].text, u"错误 1");
         EXPECT_EQ(boxes[1].text, u"错误");
         for (const auto& box : boxes) {
