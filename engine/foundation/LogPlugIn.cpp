@@ -22,6 +22,7 @@ LogPlugIn* InitLogPlugIn(const char16_t* folder, const char16_t* name, int codeP
     if (!table->Init || !table->Init(folder, name, codePage, errorDialogs)) {
         UnloadPlugIn(plugIn);
         delete table;
+        SetEngineLog(nullptr);
         return nullptr;
     }
     SetEngineLog(table);  // frees the table of a log opened before, whose file Init has just closed
