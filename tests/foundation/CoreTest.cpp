@@ -12,6 +12,7 @@
 #include "fixtures/ChildProcess.h"
 #include "fixtures/TempDir.h"
 #include "foundation/Core.h"
+#include "foundation/Random.h"
 #include "platform/Environment.h"
 
 namespace {
@@ -114,6 +115,24 @@ TEST(CorePointers, IdsOneToSixHoldPointersOthersAreIgnored) {
     EXPECT_EQ(vyx::GetPointer(vyx::GlobalPointerId::FlowControl), &values[6]);
     vyx::ClearPointerTable();
     for (int id = 1; id <= 6; ++id) EXPECT_EQ(vyx::GetPointer(id), nullptr) << id;
+}
+
+// ---- the random generator -------------------------------------------------------------------------
+
+TEST(CoreRandom, TheEnginesOwnLinearCongruentialGenerator) {
+    // x := x * 22695477 + 1 (mod 2^32), draws (x >> 16) & 0x7FFF; values worked out by hand from the rule
+    // (glibc's rand() gives others).
+    const struct {
+        uint32_t seed;
+        int draws[4];
+    } cases[] = {
+        {1, {346, 130, 10982, 1090}},
+        {0x12345678u, {5470, 22030, 16144, 7932}},
+    };
+    for (const auto& c : cases) {
+        vyx::SRand(c.seed);
+        for (int expected : c.draws) EXPECT_EQ(vyx::Rand(), expected) << c.seed;
+    }
 }
 
 // ---- the sub-folder search -------------------------------------------------------------------------

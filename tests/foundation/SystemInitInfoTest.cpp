@@ -1,4 +1,6 @@
 // The start-up settings record: its defaults, Check, and the single-instance guard across processes.
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -140,6 +142,49 @@ TEST(SystemInitInfo, SeveralInstancesAllowedTakesNoLock) {
     r.info.ProjectName = u"orvex-test-multi";
     EXPECT_TRUE(vyx::CheckSingleInstance(&r));
     EXPECT_EQ(r.InstanceMutex, -1);
+}
+
+// The lock of a record in this process: flock locks belong to an open file, so a second record of the same
+// name is refused here as well.
+TEST(SystemInitInfo, LockIsNamedByTheProjectNameAndNotInheritedByChildPrograms) {
+    TempDir dir;
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedValue = saved ? saved : "";
+    ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+    {
+        SystemInitInfo first;
+        first.info.ProjectName = u"Glimmora V3.12";
+        first.window.Caption = u"Caption one";
+        first.MultiInstance = false;
+        ASSERT_TRUE(vyx::CheckSingleInstance(&first));
+        ASSERT_GE(first.InstanceMutex, 0);
+        EXPECT_TRUE(dir.Exists("Glimmora V3.12.instance.lock"));
+
+        // Close-on-exec: a program started from this one never keeps the lock alive.
+        std::ifstream info("/proc/self/fdinfo/" + std::to_string(first.InstanceMutex));
+        std::string key, flags;
+        while (info >> key >> flags && key != "flags:") {
+        }
+        EXPECT_NE(std::stoul(flags, nullptr, 8) & 02000000u, 0u) << flags;
+
+        SystemInitInfo sameName;
+        sameName.info.ProjectName = u"Glimmora V3.12";
+        sameName.window.Caption = u"Caption two";
+        sameName.MultiInstance = false;
+        EXPECT_FALSE(vyx::CheckSingleInstance(&sameName));
+
+        SystemInitInfo namedLikeTheCaption;
+        namedLikeTheCaption.info.ProjectName = u"Caption one";
+        namedLikeTheCaption.MultiInstance = false;
+        EXPECT_TRUE(vyx::CheckSingleInstance(&namedLikeTheCaption));
+    }
+    // The records are gone, and their locks with them.
+    SystemInitInfo again;
+    again.info.ProjectName = u"Glimmora V3.12";
+    again.MultiInstance = false;
+    EXPECT_TRUE(vyx::CheckSingleInstance(&again));
+    if (saved) ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 // ---- one instance only, across processes -----------------------------------------------------------
