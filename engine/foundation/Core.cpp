@@ -135,9 +135,12 @@ void InitSystemPath(SystemFolders* folders) {
     if (cut) exeFolder[cut - exeFolder + 1] = 0;
     else exeFolder[0] = 0;
 
-    // "ORVEX": the engine folder. A value too long for its entry counts as missing, as does an empty one
-    // (an empty folder would put the searches below at the root).
-    if (!platform::GetUserEnvironmentValue("ORVEX", folders->EnginePath, FolderUnits) ||
+    // "ORVEX": the engine folder, references expanded as for "TEMP". A value too long for its entry (before
+    // or after the expansion) counts as missing, as does an empty one (an empty folder would put the
+    // searches below in the working folder).
+    char16_t engine[FolderUnits];
+    if (!platform::GetUserEnvironmentValue("ORVEX", engine, FolderUnits) ||
+        !platform::ExpandEnvironmentText(engine, folders->EnginePath, FolderUnits) ||
         StrLen(folders->EnginePath) == 0)
         StrCopy(folders->EnginePath, folders->StartPath);
 

@@ -368,7 +368,7 @@ TEST_F(CoreStart, LogsTheFifteenFoldersWithTheirLabelsAndFillsTheTables) {
 struct PlugInFolderCase {
     const char* name;
     bool inApp, inEngine, inStart;
-    const char* orvex; // "engine", "" (set but empty), "long" (over 259 units) or nullptr (unset)
+    const char* orvex; // "engine", "long" (over 259 units), another value as it stands, or nullptr (unset)
     const char* expectedPlugIns; // "app/Plug-Ins", ..., or "" when none is found
     const char* expectedEngine;  // entry 12
 };
@@ -380,6 +380,8 @@ TEST_F(CoreStart, PlugInFolderIsSearchedInTheProgramFolderFirst) {
         {"start only", false, true, true, nullptr, "start/Plug-Ins", "start"},
         {"too long a value counts as missing", false, true, true, "long", "start/Plug-Ins", "start"},
         {"an empty value counts as missing", false, false, true, "", "start/Plug-Ins", "start"},
+        {"references in the value are expanded", false, true, true, "%ORVEX_TEST_ROOT%/engine", "engine/Plug-Ins",
+         "engine"},
     };
     for (const PlugInFolderCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,7 +397,7 @@ TEST_F(CoreStart, PlugInFolderIsSearchedInTheProgramFolderFirst) {
             std::string value = c.orvex;
             if (value == "engine") value = dir.File("engine");
             if (value == "long") value = "/" + std::string(300, 'x');
-            child.Env("ORVEX", value);
+            child.Env("ORVEX", value).Env("ORVEX_TEST_ROOT", dir.Path());
         }
         ChildResult r = child.Run();
         ASSERT_TRUE(r.exited && r.exitCode == 0) << r.err;
