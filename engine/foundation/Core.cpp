@@ -25,13 +25,15 @@ void* pointerTable[PointerCount + 1] = {};
 
 // The folder-table log labels, in entry order; the leading blanks are ideographic spaces.
 constexpr const char16_t* FolderLabels[SystemFolders::Count] = {
-    u"　　程序启动路径:%s",  u"　　操作系统路径:%s",  u"操作系统字库路径:%s", u"操作系统系统路径:%s",
-    u"　　临时文件路径:%s",  u"“我的数据”路径:%s",   u"“我的文档”路径:%s",   u"“我的图片”路径:%s",
+    u"　　程序启动路径:%s", u"　　操作系统路径:%s", u"操作系统字库路径:%s", u"操作系统系统路径:%s",
+    u"　　临时文件路径:%s", u"“我的数据”路径:%s",   u"“我的文档”路径:%s",   u"“我的图片”路径:%s",
     u"“我的音乐”路径:%s",   u"“我的视频”路径:%s",   u"“开始菜单”路径:%s",   u"　　“桌面”路径:%s",
     u"　　　ORVEX 路径:%s", u"　　 GUI资源路径:%s", u"　　　　插件路径:%s",
 };
 
-void LogFolder(const SystemFolders* folders, int index) { PutInfo(FolderLabels[index], folders->Entry(index)); }
+void LogFolder(const SystemFolders* folders, int index) {
+    PutInfo(FolderLabels[index], folders->Entry(index));
+}
 
 // Tries folder/name; an empty folder is never tried (joining would give a path relative to the working
 // folder, or the root).
@@ -59,18 +61,31 @@ void SearchInOrder(char16_t* out, const char16_t* first, const char16_t* second,
 
 } // namespace
 
-const char16_t* GetEngineName() { return u"Orvex游戏开发套件"; }
-const char16_t* GetEngineEnglishName() { return u"Orvex Game Development Kit"; }
-const char16_t* GetEngineVersion() { return u"18.47 for Linux(X86-64Bit)"; }
-const char16_t* GetEngineAuthor() { return u"The Orvex engine team"; }
+const char16_t* GetEngineName() {
+    return u"Orvex游戏开发套件";
+}
+const char16_t* GetEngineEnglishName() {
+    return u"Orvex Game Development Kit";
+}
+const char16_t* GetEngineVersion() {
+    return u"18.47 for Linux(X86-64Bit)";
+}
+const char16_t* GetEngineAuthor() {
+    return u"The Orvex engine team";
+}
 
 const char16_t* GetString(int id) {
     switch (id) {
-    case 1: return GetEngineName();
-    case 2: return GetEngineEnglishName();
-    case 3: return GetEngineVersion();
-    case 4: return GetEngineAuthor();
-    default: break;
+    case 1:
+        return GetEngineName();
+    case 2:
+        return GetEngineEnglishName();
+    case 3:
+        return GetEngineVersion();
+    case 4:
+        return GetEngineAuthor();
+    default:
+        break;
     }
     if (id < FirstTableString || id > LastString) return nullptr;
     return stringTable[id];
@@ -93,7 +108,8 @@ void SetString(int id, const char16_t* text) {
 }
 
 void ClearStringTable() {
-    for (int id = FirstTableString; id <= LastString; ++id) stringTable[id] = nullptr;
+    for (int id = FirstTableString; id <= LastString; ++id)
+        stringTable[id] = nullptr;
 }
 
 void FreeStringTable() {
@@ -103,14 +119,17 @@ void FreeStringTable() {
     }
 }
 
-void* GetPointer(int id) { return id >= 1 && id <= PointerCount ? pointerTable[id] : nullptr; }
+void* GetPointer(int id) {
+    return id >= 1 && id <= PointerCount ? pointerTable[id] : nullptr;
+}
 
 void SetPointer(int id, void* pointer) {
     if (id >= 1 && id <= PointerCount) pointerTable[id] = pointer;
 }
 
 void ClearPointerTable() {
-    for (int id = 1; id <= PointerCount; ++id) pointerTable[id] = nullptr;
+    for (int id = 1; id <= PointerCount; ++id)
+        pointerTable[id] = nullptr;
 }
 
 void SearchSubFolder(char16_t* out, const char16_t* start, const char16_t* exe, const char16_t* engine,
@@ -132,16 +151,17 @@ void InitSystemPath(SystemFolders* folders) {
     const char16_t* slash = StrFindLastChar(exeFolder, u'/');
     const char16_t* backslash = StrFindLastChar(exeFolder, u'\\');
     const char16_t* cut = slash > backslash ? slash : backslash;
-    if (cut) exeFolder[cut - exeFolder + 1] = 0;
-    else exeFolder[0] = 0;
+    if (cut)
+        exeFolder[cut - exeFolder + 1] = 0;
+    else
+        exeFolder[0] = 0;
 
     // "ORVEX": the engine folder, references expanded as for "TEMP". A value too long for its entry (before
     // or after the expansion) counts as missing, as does an empty one (an empty folder would put the
     // searches below in the working folder).
     char16_t engine[FolderUnits];
     if (!platform::GetUserEnvironmentValue("ORVEX", engine, FolderUnits) ||
-        !platform::ExpandEnvironmentText(engine, folders->EnginePath, FolderUnits) ||
-        StrLen(folders->EnginePath) == 0)
+        !platform::ExpandEnvironmentText(engine, folders->EnginePath, FolderUnits) || StrLen(folders->EnginePath) == 0)
         StrCopy(folders->EnginePath, folders->StartPath);
 
     SearchSubFolder(folders->GUIPath, folders->StartPath, exeFolder, folders->EnginePath, u"GUI");
@@ -167,11 +187,14 @@ void InitSystemPath(SystemFolders* folders) {
 
     LogFolder(folders, 0);
     PutNewLine();
-    for (int i = 1; i <= 3; ++i) LogFolder(folders, i);
+    for (int i = 1; i <= 3; ++i)
+        LogFolder(folders, i);
     PutNewLine();
-    for (int i = 4; i <= 11; ++i) LogFolder(folders, i);
+    for (int i = 4; i <= 11; ++i)
+        LogFolder(folders, i);
     PutNewLine();
-    for (int i = 12; i <= 14; ++i) LogFolder(folders, i);
+    for (int i = 12; i <= 14; ++i)
+        LogFolder(folders, i);
     PutNewLine();
 }
 

@@ -42,10 +42,14 @@ const char16_t* GetEngineAuthor();
 
 // Ids 1-4 give the fixed texts, 5-16 the table's copies (null until set); any other id gives null.
 const char16_t* GetString(int id);
-inline const char16_t* GetString(GlobalStringId id) { return GetString(static_cast<int>(id)); }
+inline const char16_t* GetString(GlobalStringId id) {
+    return GetString(static_cast<int>(id));
+}
 // Ids 5-16 only: frees the old copy and keeps a copy of text (null stores null). Other ids are ignored.
 void SetString(int id, const char16_t* text);
-inline void SetString(GlobalStringId id, const char16_t* text) { SetString(static_cast<int>(id), text); }
+inline void SetString(GlobalStringId id, const char16_t* text) {
+    SetString(static_cast<int>(id), text);
+}
 // Ids 5-16 := null without freeing anything.
 void ClearStringTable();
 // Frees the copies of ids 5-16.
@@ -53,9 +57,13 @@ void FreeStringTable();
 
 // Ids 1-6; null for any other id. The table owns nothing.
 void* GetPointer(int id);
-inline void* GetPointer(GlobalPointerId id) { return GetPointer(static_cast<int>(id)); }
+inline void* GetPointer(GlobalPointerId id) {
+    return GetPointer(static_cast<int>(id));
+}
 void SetPointer(int id, void* pointer);
-inline void SetPointer(GlobalPointerId id, void* pointer) { SetPointer(static_cast<int>(id), pointer); }
+inline void SetPointer(GlobalPointerId id, void* pointer) {
+    SetPointer(static_cast<int>(id), pointer);
+}
 void ClearPointerTable();
 
 // Starts the core: random seed, floating-point masks, plug-in manager, the log when log is set, the

@@ -87,7 +87,9 @@ HTTPStream::HTTPStream() {
     Size.Bind(this, &HTTPStream::GetSize, &HTTPStream::SetIgnored);
 }
 
-HTTPStream::~HTTPStream() { Close(); }
+HTTPStream::~HTTPStream() {
+    Close();
+}
 
 void HTTPStream::Close() {
     if (Handle < 0) return;
@@ -124,8 +126,7 @@ bool HTTPStream::Open(const char* host, const char* path) {
         return false;
     }
     uint16_t port = platform::ServicePort("http", "tcp", 80);
-    if (!resolved ||
-        !platform::TcpConnect(socket, address, port, platform::DefaultConnectTimeoutMs, &error)) {
+    if (!resolved || !platform::TcpConnect(socket, address, port, platform::DefaultConnectTimeoutMs, &error)) {
         PutError(u"连接HTTP服务器失败！\n");
         platform::TcpClose(socket);
         return false;
@@ -191,7 +192,8 @@ int HTTPStream::Read(void* buffer, int size) {
         platform::ReceiveResult r =
             platform::TcpReceive(Handle, Header + HeaderFill, HeaderCapacity - HeaderFill, 0, &received, &error);
         switch (r) {
-        case platform::ReceiveResult::WouldBlock: return 0;
+        case platform::ReceiveResult::WouldBlock:
+            return 0;
         case platform::ReceiveResult::Error:
             PutInfo(u"网络错误编号:%d", error);
             Close();
@@ -202,7 +204,8 @@ int HTTPStream::Read(void* buffer, int size) {
             PutInfo(u"HTTP服务器在应答完成前关闭了连接!");
             Close();
             return -1;
-        case platform::ReceiveResult::Data: break;
+        case platform::ReceiveResult::Data:
+            break;
         }
         HeaderFill += received;
         int parsed = ParseHeader();
@@ -220,7 +223,8 @@ int HTTPStream::Read(void* buffer, int size) {
 
     platform::ReceiveResult r = platform::TcpReceive(Handle, buffer, size, 0, &received, &error);
     switch (r) {
-    case platform::ReceiveResult::WouldBlock: return 0;
+    case platform::ReceiveResult::WouldBlock:
+        return 0;
     case platform::ReceiveResult::Error:
         PutInfo(u"网络错误编号:%d", error);
         Close();
@@ -232,12 +236,15 @@ int HTTPStream::Read(void* buffer, int size) {
             return -1;
         }
         return 0;
-    case platform::ReceiveResult::Data: break;
+    case platform::ReceiveResult::Data:
+        break;
     }
     Received += received;
     return received;
 }
 
-int HTTPStream::Write(const void*, int) { return 0; }
+int HTTPStream::Write(const void*, int) {
+    return 0;
+}
 
 } // namespace vyx

@@ -35,11 +35,11 @@ struct SystemFolders {
 private:
     using Member = char16_t (SystemFolders::*)[FolderUnits];
     static constexpr Member Entries[Count] = {
-        &SystemFolders::StartPath,    &SystemFolders::OSPath,        &SystemFolders::FontsPath,
-        &SystemFolders::SystemPath,   &SystemFolders::TempPath,      &SystemFolders::AppDataPath,
-        &SystemFolders::DocumentsPath, &SystemFolders::PicturesPath, &SystemFolders::MusicPath,
-        &SystemFolders::VideoPath,    &SystemFolders::StartMenuPath, &SystemFolders::DesktopPath,
-        &SystemFolders::EnginePath,   &SystemFolders::GUIPath,       &SystemFolders::PlugInPath,
+        &SystemFolders::StartPath,     &SystemFolders::OSPath,        &SystemFolders::FontsPath,
+        &SystemFolders::SystemPath,    &SystemFolders::TempPath,      &SystemFolders::AppDataPath,
+        &SystemFolders::DocumentsPath, &SystemFolders::PicturesPath,  &SystemFolders::MusicPath,
+        &SystemFolders::VideoPath,     &SystemFolders::StartMenuPath, &SystemFolders::DesktopPath,
+        &SystemFolders::EnginePath,    &SystemFolders::GUIPath,       &SystemFolders::PlugInPath,
     };
 };
 

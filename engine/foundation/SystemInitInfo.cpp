@@ -42,8 +42,8 @@ bool CheckSingleInstance(SystemInitInfo* record) {
     platform::ReleaseInstanceLock(record->InstanceMutex);
     record->InstanceMutex = -1;
     // The lock is named by the project name itself, not by the caption.
-    platform::InstanceLockResult result = platform::AcquireInstanceLock(record->info.ProjectName.Text(),
-                                                                        &record->InstanceMutex);
+    platform::InstanceLockResult result =
+        platform::AcquireInstanceLock(record->info.ProjectName.Text(), &record->InstanceMutex);
     if (result == platform::InstanceLockResult::AlreadyRunning) {
         PutError(u"本程序不允许重复启动,请关闭前一个。");
         return false;

@@ -51,7 +51,9 @@ bool Store(const std::u16string& text, char16_t* out, int maxUnits) {
     return true;
 }
 
-bool StoreUtf8(const std::string& text, char16_t* out, int maxUnits) { return Store(FromUtf8(text), out, maxUnits); }
+bool StoreUtf8(const std::string& text, char16_t* out, int maxUnits) {
+    return Store(FromUtf8(text), out, maxUnits);
+}
 
 const char* Env(const char* name) {
     const char* v = std::getenv(name);
@@ -87,7 +89,8 @@ std::string UserFolder(const char* key, const char* fallback) {
             char line[4096];
             while (std::fgets(line, sizeof line, f)) {
                 std::string s = line;
-                while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+                while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+                    s.pop_back();
                 size_t p = s.find_first_not_of(" \t");
                 if (p == std::string::npos || s[p] == '#') continue;
                 if (s.compare(p, wanted.size(), wanted) != 0) continue;
@@ -156,7 +159,8 @@ bool ExpandEnvironmentText(const char16_t* text, char16_t* out, int maxUnits) {
     while (*p) {
         if (*p == u'%') {
             const char16_t* end = p + 1;
-            while (*end && *end != u'%') ++end;
+            while (*end && *end != u'%')
+                ++end;
             if (*end == u'%' && end > p + 1) {
                 std::string name = ToUtf8(p + 1, static_cast<size_t>(end - p - 1));
                 if (const char* v = std::getenv(name.c_str())) {
@@ -194,20 +198,38 @@ bool GetSpecialFolder(SpecialFolder folder, char16_t* out, int maxUnits) {
     Clear(out, maxUnits);
     std::string path;
     switch (folder) {
-    case SpecialFolder::Windows: path = "/"; break;
-    case SpecialFolder::System: path = SystemLibraryFolder(); break;
-    case SpecialFolder::Fonts: path = "/usr/share/fonts"; break;
-    case SpecialFolder::AppData: path = XdgBase("XDG_DATA_HOME", ".local/share"); break;
+    case SpecialFolder::Windows:
+        path = "/";
+        break;
+    case SpecialFolder::System:
+        path = SystemLibraryFolder();
+        break;
+    case SpecialFolder::Fonts:
+        path = "/usr/share/fonts";
+        break;
+    case SpecialFolder::AppData:
+        path = XdgBase("XDG_DATA_HOME", ".local/share");
+        break;
     case SpecialFolder::StartMenu: {
         std::string data = XdgBase("XDG_DATA_HOME", ".local/share");
         if (!data.empty()) path = data + (data.back() == '/' ? "" : "/") + "applications";
         break;
     }
-    case SpecialFolder::Documents: path = UserFolder("DOCUMENTS", "Documents"); break;
-    case SpecialFolder::Pictures: path = UserFolder("PICTURES", "Pictures"); break;
-    case SpecialFolder::Music: path = UserFolder("MUSIC", "Music"); break;
-    case SpecialFolder::Videos: path = UserFolder("VIDEOS", "Videos"); break;
-    case SpecialFolder::Desktop: path = UserFolder("DESKTOP", "Desktop"); break;
+    case SpecialFolder::Documents:
+        path = UserFolder("DOCUMENTS", "Documents");
+        break;
+    case SpecialFolder::Pictures:
+        path = UserFolder("PICTURES", "Pictures");
+        break;
+    case SpecialFolder::Music:
+        path = UserFolder("MUSIC", "Music");
+        break;
+    case SpecialFolder::Videos:
+        path = UserFolder("VIDEOS", "Videos");
+        break;
+    case SpecialFolder::Desktop:
+        path = UserFolder("DESKTOP", "Desktop");
+        break;
     }
     if (path.empty()) return false;
     return StoreUtf8(path, out, maxUnits);

@@ -22,7 +22,8 @@ std::string LockPath(const char16_t* name) {
     std::string utf8;
     if (name && *name) {
         int units = 0;
-        while (name[units]) ++units;
+        while (name[units])
+            ++units;
         int n = WideToMultiByte(CodePageUtf8, name, units, nullptr, 0);
         if (n > 0) {
             utf8.assign(static_cast<size_t>(n), '\0');
@@ -66,14 +67,18 @@ InstanceLockResult AcquireInstanceLock(const char16_t* name, int* handle) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return InstanceLockResult::Failed;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        if (handle) *handle = fd;
-        else ::close(fd);
+        if (handle)
+            *handle = fd;
+        else
+            ::close(fd);
         return InstanceLockResult::Acquired;
     }
     int error = errno;
     if (error == EWOULDBLOCK) {
-        if (handle) *handle = fd;
-        else ::close(fd);
+        if (handle)
+            *handle = fd;
+        else
+            ::close(fd);
         return InstanceLockResult::AlreadyRunning;
     }
     ::close(fd);

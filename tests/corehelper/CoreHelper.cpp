@@ -44,13 +44,16 @@ int RunCore(bool check) {
     vyx::InitCore(info, true);
 
     bool zero = true;
-    for (unsigned char b : info->Reserved) zero = zero && b == 0;
+    for (unsigned char b : info->Reserved)
+        zero = zero && b == 0;
     Say(std::string("reserved-zero ") + (zero ? "1" : "0"));
     for (int i = 0; i < vyx::SystemFolders::Count; ++i)
         Say("folder " + std::to_string(i) + " " + U8(info->Folders.Entry(i)));
-    for (int id = 1; id <= 16; ++id) Say("string " + std::to_string(id) + " " + U8(vyx::GetString(id)));
+    for (int id = 1; id <= 16; ++id)
+        Say("string " + std::to_string(id) + " " + U8(vyx::GetString(id)));
     bool cleared = true;
-    for (int id = 1; id <= 6; ++id) cleared = cleared && vyx::GetPointer(id) == nullptr;
+    for (int id = 1; id <= 6; ++id)
+        cleared = cleared && vyx::GetPointer(id) == nullptr;
     Say(std::string("pointers-cleared ") + (cleared ? "1" : "0"));
 
     if (check) vyx::RunSystemCheck(info, true);
@@ -85,8 +88,7 @@ int RunInstance(const char* name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "core") == 0)
-        return RunCore(argc >= 3 && std::strcmp(argv[2], "check") == 0);
+    if (argc >= 2 && std::strcmp(argv[1], "core") == 0) return RunCore(argc >= 3 && std::strcmp(argv[2], "check") == 0);
     if (argc >= 3 && std::strcmp(argv[1], "instance") == 0) return RunInstance(argv[2]);
     std::fprintf(stderr, "usage: orvex_core_helper core [check] | instance <name>\n");
     return 2;

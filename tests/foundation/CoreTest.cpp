@@ -53,10 +53,12 @@ TEST(CoreStrings, IdsOutsideTheTableGiveNull) {
 
 TEST(CoreStrings, TableIdsAreNullUntilSetAndHoldTheirOwnCopy) {
     vyx::FreeStringTable();
-    for (int id = 5; id <= 16; ++id) EXPECT_EQ(vyx::GetString(id), nullptr) << id;
+    for (int id = 5; id <= 16; ++id)
+        EXPECT_EQ(vyx::GetString(id), nullptr) << id;
 
     char16_t text[] = u"/some/folder";
-    for (int id = 5; id <= 16; ++id) vyx::SetString(id, text);
+    for (int id = 5; id <= 16; ++id)
+        vyx::SetString(id, text);
     text[1] = u'X';
     for (int id = 5; id <= 16; ++id) {
         SCOPED_TRACE(id);
@@ -74,7 +76,8 @@ TEST(CoreStrings, TableIdsAreNullUntilSetAndHoldTheirOwnCopy) {
 
 TEST(CoreStrings, SettingAnIdOutsideFiveToSixteenChangesNothing) {
     const std::u16string author = vyx::GetString(4);
-    for (int id : {0, 1, 3, 4, 17, -2}) vyx::SetString(id, u"changed");
+    for (int id : {0, 1, 3, 4, 17, -2})
+        vyx::SetString(id, u"changed");
     EXPECT_EQ(std::u16string(vyx::GetString(4)), author);
     EXPECT_EQ(std::u16string(vyx::GetString(1)), u"Orvex游戏开发套件");
     EXPECT_EQ(vyx::GetString(17), nullptr);
@@ -109,12 +112,14 @@ TEST(CorePointers, IdsOneToSixHoldPointersOthersAreIgnored) {
     }
     vyx::SetPointer(0, &values[0]);
     vyx::SetPointer(7, &values[0]);
-    for (int id = 1; id <= 6; ++id) EXPECT_EQ(vyx::GetPointer(id), &values[id]) << id;
+    for (int id = 1; id <= 6; ++id)
+        EXPECT_EQ(vyx::GetPointer(id), &values[id]) << id;
     EXPECT_EQ(vyx::GetPointer(0), nullptr);
     EXPECT_EQ(vyx::GetPointer(7), nullptr);
     EXPECT_EQ(vyx::GetPointer(vyx::GlobalPointerId::FlowControl), &values[6]);
     vyx::ClearPointerTable();
-    for (int id = 1; id <= 6; ++id) EXPECT_EQ(vyx::GetPointer(id), nullptr) << id;
+    for (int id = 1; id <= 6; ++id)
+        EXPECT_EQ(vyx::GetPointer(id), nullptr) << id;
 }
 
 // ---- the random generator -------------------------------------------------------------------------
@@ -131,7 +136,8 @@ TEST(CoreRandom, TheEnginesOwnLinearCongruentialGenerator) {
     };
     for (const auto& c : cases) {
         vyx::SRand(c.seed);
-        for (int expected : c.draws) EXPECT_EQ(vyx::Rand(), expected) << c.seed;
+        for (int expected : c.draws)
+            EXPECT_EQ(vyx::Rand(), expected) << c.seed;
     }
 }
 
@@ -153,14 +159,19 @@ TEST(CoreSearchSubFolder, StartThenExecutableThenEngineFolder) {
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        if (c.inStart) dir.MakeFolder("start/GUI");
-        else dir.MakeFolder("start");
-        if (c.inExe) dir.MakeFolder("exe/GUI");
-        else dir.MakeFolder("exe");
-        if (c.inEngine) dir.MakeFolder("engine/GUI");
-        else dir.MakeFolder("engine");
-        std::u16string start = dir.FileU16("start"), exe = dir.FileU16("exe") + u"/",
-                       engine = dir.FileU16("engine");
+        if (c.inStart)
+            dir.MakeFolder("start/GUI");
+        else
+            dir.MakeFolder("start");
+        if (c.inExe)
+            dir.MakeFolder("exe/GUI");
+        else
+            dir.MakeFolder("exe");
+        if (c.inEngine)
+            dir.MakeFolder("engine/GUI");
+        else
+            dir.MakeFolder("engine");
+        std::u16string start = dir.FileU16("start"), exe = dir.FileU16("exe") + u"/", engine = dir.FileU16("engine");
         char16_t out[vyx::FolderUnits] = u"stale";
         vyx::SearchSubFolder(out, start.c_str(), exe.c_str(), engine.c_str(), u"GUI");
         std::string expected;
@@ -275,10 +286,7 @@ protected:
     }
 
     ChildProcess& Child(ChildProcess& child) {
-        child.ClearEnv()
-            .Env("ORVEX_DIALOGS", "stderr")
-            .Env("HOME", dir.File("home"))
-            .WorkDir(dir.File("start"));
+        child.ClearEnv().Env("ORVEX_DIALOGS", "stderr").Env("HOME", dir.File("home")).WorkDir(dir.File("start"));
         return child;
     }
 
@@ -295,13 +303,10 @@ TEST_F(CoreStart, LogsTheFifteenFoldersWithTheirLabelsAndFillsTheTables) {
     dir.MakeFolder("engine/Plug-Ins");
     dir.MakeFolder("app/Plug-Ins");
     dir.WriteFile("home/.config/user-dirs.dirs", "# written by a test\n"
-                                                  "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n"
-                                                  "XDG_DESKTOP_DIR=\"/srv/desk\"\n");
+                                                 "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n"
+                                                 "XDG_DESKTOP_DIR=\"/srv/desk\"\n");
     ChildProcess child(helper, {"core"});
-    Child(child)
-        .Env("ORVEX", dir.File("engine"))
-        .Env("TEMP", "%HOME%/tmp")
-        .Env("XDG_DATA_HOME", dir.File("data"));
+    Child(child).Env("ORVEX", dir.File("engine")).Env("TEMP", "%HOME%/tmp").Env("XDG_DATA_HOME", dir.File("data"));
     ChildResult r = child.Run();
     ASSERT_TRUE(r.exited) << r.err;
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -321,11 +326,12 @@ TEST_F(CoreStart, LogsTheFifteenFoldersWithTheirLabelsAndFillsTheTables) {
         dir.File("data/applications"),
         "/srv/desk",
         dir.File("engine"),
-        dir.File("start/GUI"),     // the GUI folder: the start folder first
-        dir.File("app/Plug-Ins"),  // code: the program's own folder first
+        dir.File("start/GUI"),    // the GUI folder: the start folder first
+        dir.File("app/Plug-Ins"), // code: the program's own folder first
     };
     EXPECT_EQ(got["folder 3"].compare(0, 8, "/usr/lib"), 0) << got["folder 3"];
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(got["folder " + std::to_string(i)], folders[i]) << "entry " << i;
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(got["folder " + std::to_string(i)], folders[i]) << "entry " << i;
 
     const char* labels[15] = {
         "　　程序启动路径:", "　　操作系统路径:", "操作系统字库路径:", "操作系统系统路径:", "　　临时文件路径:",
@@ -336,11 +342,14 @@ TEST_F(CoreStart, LogsTheFifteenFoldersWithTheirLabelsAndFillsTheTables) {
     auto line = [&](int i) { expected.push_back(labels[i] + folders[i]); };
     line(0);
     expected.push_back("");
-    for (int i = 1; i <= 3; ++i) line(i);
+    for (int i = 1; i <= 3; ++i)
+        line(i);
     expected.push_back("");
-    for (int i = 4; i <= 11; ++i) line(i);
+    for (int i = 4; i <= 11; ++i)
+        line(i);
     expected.push_back("");
-    for (int i = 12; i <= 14; ++i) line(i);
+    for (int i = 12; i <= 14; ++i)
+        line(i);
     expected.push_back("");
 
     std::vector<std::string> log = Log();
@@ -348,18 +357,21 @@ TEST_F(CoreStart, LogsTheFifteenFoldersWithTheirLabelsAndFillsTheTables) {
     EXPECT_EQ(log[2], "这个软件使用了《Orvex游戏开发套件》进行开发");
     EXPECT_EQ(log[3], "这个软件所使用的版本是：v18.47 for Linux(X86-64Bit)");
     size_t first = 0;
-    while (first < log.size() && log[first].rfind(labels[0], 0) != 0) ++first;
+    while (first < log.size() && log[first].rfind(labels[0], 0) != 0)
+        ++first;
     ASSERT_LE(first + expected.size(), log.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(log[first + i], expected[i]) << "log line " << i;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(log[first + i], expected[i]) << "log line " << i;
     // Every folder was found, so nothing but the credits comes between them and the folders.
     EXPECT_EQ(first, 5u);
 
     const std::map<int, std::string> strings = {
-        {5, folders[12]},  {6, folders[14]},  {7, folders[13]},  {8, folders[0]},
-        {9, folders[1]},   {10, folders[11]}, {11, folders[4]},  {12, folders[5]},
-        {13, folders[6]},  {14, folders[7]},  {15, folders[10]}, {16, dir.File("app/orvex_core_helper")},
+        {5, folders[12]}, {6, folders[14]},  {7, folders[13]},  {8, folders[0]},
+        {9, folders[1]},  {10, folders[11]}, {11, folders[4]},  {12, folders[5]},
+        {13, folders[6]}, {14, folders[7]},  {15, folders[10]}, {16, dir.File("app/orvex_core_helper")},
     };
-    for (const auto& [id, text] : strings) EXPECT_EQ(got["string " + std::to_string(id)], text) << "id " << id;
+    for (const auto& [id, text] : strings)
+        EXPECT_EQ(got["string " + std::to_string(id)], text) << "id " << id;
     EXPECT_EQ(got["reserved-zero"], "1");
     EXPECT_EQ(got["pointers-cleared"], "1");
     EXPECT_EQ(log.back(), "关闭日志!");
@@ -368,7 +380,7 @@ TEST_F(CoreStart, LogsTheFifteenFoldersWithTheirLabelsAndFillsTheTables) {
 struct PlugInFolderCase {
     const char* name;
     bool inApp, inEngine, inStart;
-    const char* orvex; // "engine", "long" (over 259 units), another value as it stands, or nullptr (unset)
+    const char* orvex;           // "engine", "long" (over 259 units), another value as it stands, or nullptr (unset)
     const char* expectedPlugIns; // "app/Plug-Ins", ..., or "" when none is found
     const char* expectedEngine;  // entry 12
 };
@@ -430,7 +442,8 @@ TEST_F(CoreStart, MissingFoldersAreLoggedWithTheFoldersTriedAndStayEmpty) {
     };
     std::vector<std::string> log = Log();
     ASSERT_GE(log.size(), 5 + expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(log[5 + i], expected[i]) << i;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(log[5 + i], expected[i]) << i;
 }
 
 TEST_F(CoreStart, SystemCheckRunsWithAZeroedBlockWhenItsPlugInIsThere) {
@@ -454,7 +467,8 @@ TEST_F(CoreStart, SystemCheckWithoutItsPlugInIsSkippedWithAnInformationLine) {
     EXPECT_TRUE(r.err.empty()) << r.err;
     std::vector<std::string> log = Log();
     bool skipped = false;
-    for (const std::string& line : log) skipped = skipped || line == "没有找到系统检查插件<SystemCheck>,跳过系统检查。";
+    for (const std::string& line : log)
+        skipped = skipped || line == "没有找到系统检查插件<SystemCheck>,跳过系统检查。";
     EXPECT_TRUE(skipped);
 }
 

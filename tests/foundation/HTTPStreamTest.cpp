@@ -145,9 +145,15 @@ private:
 };
 
 using Step = LoopbackServer::Step;
-Step Send(std::string bytes) { return {Step::Send, std::move(bytes)}; }
-Step WaitGo() { return {Step::WaitGo, {}}; }
-Step CloseConnection() { return {Step::Close, {}}; }
+Step Send(std::string bytes) {
+    return {Step::Send, std::move(bytes)};
+}
+Step WaitGo() {
+    return {Step::WaitGo, {}};
+}
+Step CloseConnection() {
+    return {Step::Close, {}};
+}
 
 // The stream is polled as the main loop polls it. Reads until one gives a non-zero result or until
 // `done` holds; fails the test when neither happens within ten seconds.

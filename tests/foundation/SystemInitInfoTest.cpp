@@ -17,7 +17,9 @@ using orvex_test::ChildResult;
 using orvex_test::TempDir;
 using vyx::SystemInitInfo;
 
-std::u16string Text(const vyx::String& s) { return s.Text() ? std::u16string(s.Text()) : std::u16string(); }
+std::u16string Text(const vyx::String& s) {
+    return s.Text() ? std::u16string(s.Text()) : std::u16string();
+}
 
 TEST(SystemInitInfo, NumbersAndSwitchesStartAtTheEngineDefaults) {
     SystemInitInfo r;
@@ -26,16 +28,24 @@ TEST(SystemInitInfo, NumbersAndSwitchesStartAtTheEngineDefaults) {
         const char* name;
         int actual, expected;
     } numbers[] = {
-        {"WaitMode", r.WaitMode, 2},           {"Width", g.Width, 640},
-        {"Height", g.Height, 480},             {"ColorBits", g.ColorBits, 32},
-        {"Refresh", g.Refresh, 75},            {"FPS", g.FPS, 60},
-        {"WindowWidth", g.WindowWidth, 640},   {"WindowHeight", g.WindowHeight, 480},
-        {"AlphaBits", g.AlphaBits, 0},         {"DepthBits", g.DepthBits, 32},
-        {"StencilBits", g.StencilBits, 0},     {"AccumBits", g.AccumBits, 0},
-        {"MultiSample", g.MultiSample, 0},     {"TileCount", g.font.TileCount, 1000},
+        {"WaitMode", r.WaitMode, 2},
+        {"Width", g.Width, 640},
+        {"Height", g.Height, 480},
+        {"ColorBits", g.ColorBits, 32},
+        {"Refresh", g.Refresh, 75},
+        {"FPS", g.FPS, 60},
+        {"WindowWidth", g.WindowWidth, 640},
+        {"WindowHeight", g.WindowHeight, 480},
+        {"AlphaBits", g.AlphaBits, 0},
+        {"DepthBits", g.DepthBits, 32},
+        {"StencilBits", g.StencilBits, 0},
+        {"AccumBits", g.AccumBits, 0},
+        {"MultiSample", g.MultiSample, 0},
+        {"TileCount", g.font.TileCount, 1000},
         {"InstanceMutex", r.InstanceMutex, -1},
     };
-    for (const auto& n : numbers) EXPECT_EQ(n.actual, n.expected) << n.name;
+    for (const auto& n : numbers)
+        EXPECT_EQ(n.actual, n.expected) << n.name;
 
     const struct {
         const char* name;
@@ -67,16 +77,17 @@ TEST(SystemInitInfo, NumbersAndSwitchesStartAtTheEngineDefaults) {
         {"MaximizeBox", r.window.MaximizeBox, false},
         {"TopMost", r.window.TopMost, false},
     };
-    for (const auto& s : switches) EXPECT_EQ(s.actual, s.expected) << s.name;
+    for (const auto& s : switches)
+        EXPECT_EQ(s.actual, s.expected) << s.name;
 }
 
 TEST(SystemInitInfo, TextsAreEmptyButTheThemePackage) {
     SystemInitInfo r;
     EXPECT_EQ(Text(r.graphics.gui.PackageFile), u"AquaGUI.VAQ");
-    const vyx::String* empty[] = {&r.info.ProjectName, &r.info.ProjectCode, &r.info.Version, &r.info.Company,
-                                  &r.audio.DeviceName,  &r.window.Caption,   &r.window.IconFile,
-                                  &r.window.CursorFile};
-    for (const vyx::String* s : empty) EXPECT_EQ(s->Length.Get(), 0);
+    const vyx::String* empty[] = {&r.info.ProjectName, &r.info.ProjectCode, &r.info.Version,    &r.info.Company,
+                                  &r.audio.DeviceName, &r.window.Caption,   &r.window.IconFile, &r.window.CursorFile};
+    for (const vyx::String* s : empty)
+        EXPECT_EQ(s->Length.Get(), 0);
 }
 
 TEST(SystemInitInfo, FontsAreSetEvenWhenADefaultFontExists) {
@@ -183,8 +194,10 @@ TEST(SystemInitInfo, LockIsNamedByTheProjectNameAndNotInheritedByChildPrograms) 
     again.info.ProjectName = u"Glimmora V3.12";
     again.MultiInstance = false;
     EXPECT_TRUE(vyx::CheckSingleInstance(&again));
-    if (saved) ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (saved)
+        ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 // ---- one instance only, across processes -----------------------------------------------------------
