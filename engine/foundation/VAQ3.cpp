@@ -86,8 +86,10 @@ VAQ3::VAQ3(Stream* package) : Package(package) {
     uint32_t directory = 0;
     if (!ReadUInt32(Package, directory) || int64_t(directory) > size - 4)
         return;
-    Package->Position = int64_t(directory);
-    complete = LoadFolder(Package, Root);
+    // The directory is read through a window that ends before the offset field, so that every count
+    // is checked against the directory's own bytes and no record can run into the field.
+    PartStream window(Package, int64_t(directory), size - 4 - int64_t(directory), true);
+    complete = LoadFolder(&window, Root);
 }
 
 VAQ3::~VAQ3() {
