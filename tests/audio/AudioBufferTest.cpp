@@ -1,0 +1,191 @@
+// Buffers and sources on OpenAL Soft's null backend: types, failed decodes, short reads, linking,
+// cached values and the order in which buffers leave sources.
+#include "AudioTestSupport.h"
+#include "fixtures/TempDir.h"
+
+#include "audio/AudioBuffer.h"
+#include "audio/AudioPlayer.h"
+#include "audio/AudioSource.h"
+#include "audio/OpenALDevice.h"
+#include "foundation/Core.h"
+#include "foundation/MemStream.h"
+#include "foundation/PlugInManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace vyx;
+
+namespace {
+
+const std::string Wav = audio_test::WavFile(audio_test::MakeTone(440, 0.2, 22050, 1), 22050, 1);
+
+class AudioBufferTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.WriteFile("alsoft.conf", audio_test::OpenALConfig("")));
+        audio_test::UseOpenALConfig(dir.File("alsoft.conf"));
+        SetString(GlobalStringId::PlugInPath, orvex_test::ToU16(ORVEX_TEST_PLUGIN_DIR).c_str());
+        ASSERT_TRUE(InitOpenAL(nullptr, nullptr, false));
+        log.Clear();
+    }
+    void TearDown() override {
+        ReleaseAudioPlugIns();
+        CloseOpenAL();
+        SetString(GlobalStringId::PlugInPath, nullptr);
+    }
+    orvex_test::TempDir dir;
+    audio_test::LogCapture log;
+};
+
+// A stream that holds more than it hands out: Size promises extra bytes that a read never gives.
+class ShortReadStream : public MemStream {
+public:
+    ShortReadStream(const std::string& bytes, int extra) : given(int(bytes.size())) {
+        Write(bytes.data(), given);
+        const std::string junk(size_t(extra), '\x55');
+        Write(junk.data(), extra);
+        Position = 0;
+    }
+    int Read(void* buffer, int bytes) override { return MemStream::Read(buffer, bytes < given ? bytes : given); }
+
+private:
+    int given;
+};
+
+TEST_F(AudioBufferTest, TypeComesFromTheExtensionAndUnknownTypesAreRefused) {
+    ASSERT_TRUE(dir.WriteFile("Tone.OGG", audio_test::OggFile(audio_test::MakeTone(440, 0.2, 22050, 1), 22050, 1)));
+    ASSERT_TRUE(dir.WriteFile("tone.mp3", Wav));
+    AudioBuffer ogg(dir.FileU16("Tone.OGG").c_str(), AudioFileNone);
+    EXPECT_TRUE(ogg.Ok) << log.Dump();
+    EXPECT_NEAR(ogg.Length, 0.2, 0.01);
+
+    AudioBuffer mp3(dir.FileU16("tone.mp3").c_str(), AudioFileNone);
+    EXPECT_FALSE(mp3.Ok);
+    EXPECT_TRUE(log.Has("未知的音频文件类型！AudioFileType:0"));
+    AudioBuffer raw;
+    EXPECT_FALSE(raw.Load(Wav.data(), int(Wav.size()), 5));
+    EXPECT_TRUE(log.Has("未知的音频文件类型！AudioFileType:5"));
+    EXPECT_EQ(raw.Index, 0u);
+    AudioBuffer missing(dir.FileU16("nothing-here.wav").c_str(), AudioFileNone);
+    EXPECT_FALSE(missing.Ok);
+}
+
+TEST_F(AudioBufferTest, AFailedDecodeLeavesNoBuffer) {
+    AudioBuffer buffer;
+    const std::string garbage(2000, 'g');
+    EXPECT_FALSE(buffer.Load(garbage.data(), int(garbage.size()), AudioFileVorbisOGG));
+    EXPECT_FALSE(buffer.Ok);
+    EXPECT_EQ(buffer.Index, 0u);
+    EXPECT_EQ(buffer.Length, 0.0);
+    // A good load after it works, and a reload replaces the buffer.
+    ASSERT_TRUE(buffer.Load(Wav.data(), int(Wav.size()), AudioFileWav));
+    const uint32_t first = buffer.Index;
+    ASSERT_TRUE(buffer.Load(Wav.data(), int(Wav.size()), AudioFileWav));
+    EXPECT_FALSE(alIsBuffer(first) && first != buffer.Index);
+    EXPECT_TRUE(log.Errors().empty()) << log.Dump();
+}
+
+TEST_F(AudioBufferTest, AShortReadDecodesOnlyTheBytesThatArrived) {
+    // A header that leaves the data length open: the decoder takes what it is handed.
+    std::string open = Wav;
+    for (int i = 0; i < 4; ++i)
+        open[40 + size_t(i)] = '\xFF';
+    ShortReadStream stream(open, 22050 * 2);
+    AudioBuffer buffer;
+    ASSERT_TRUE(buffer.Load(&stream, AudioFileWav));
+    EXPECT_NEAR(buffer.Length, 0.2, 1e-9);
+    EXPECT_EQ(buffer.Size, int32_t(open.size()));
+}
+
+TEST_F(AudioBufferTest, LinkNeedsSoundAndTheCachedGainComesFromOpenAL) {
+    AudioBuffer empty;
+    AudioSource source;
+    EXPECT_FALSE(source.Link(&empty));
+    EXPECT_FALSE(source.Link(nullptr));
+    EXPECT_EQ(source.Index, AudioSource::NoSource);
+    source.Gain = 0.3f; // no source yet: dropped
+    EXPECT_EQ(float(source.Gain), 0.0f);
+
+    AudioBuffer buffer;
+    ASSERT_TRUE(buffer.Load(Wav.data(), int(Wav.size()), AudioFileWav));
+    ASSERT_TRUE(source.Link(&buffer));
+    EXPECT_NE(source.Index, AudioSource::NoSource);
+    EXPECT_EQ(float(source.Gain), 1.0f);
+    EXPECT_EQ(float(source.Pitch), 1.0f);
+    EXPECT_EQ(float(source.MinGain), 0.0f);
+    EXPECT_EQ(float(source.MaxGain), 1.0f);
+    source.Gain = 0.5f;
+    EXPECT_EQ(float(source.Gain), 0.5f);
+    float gain = 0;
+    alGetSourcef(source.Index, AL_GAIN, &gain);
+    EXPECT_EQ(gain, 0.5f);
+    source.Loop = true;
+    EXPECT_TRUE(bool(source.Loop));
+
+    source.Close();
+    source.Close();
+    EXPECT_EQ(source.Index, AudioSource::NoSource);
+    EXPECT_FALSE(source.Play(false));
+    EXPECT_TRUE(log.Errors().empty()) << log.Dump();
+    EXPECT_FALSE(log.Has("OpenAL错误")) << log.Dump();
+}
+
+TEST_F(AudioBufferTest, UnlinkStopsAPlayingOrPausedSourceSoItsBufferCanGo) {
+    for (bool pause : {false, true}) {
+        auto buffer = std::make_unique<AudioBuffer>();
+        ASSERT_TRUE(buffer->Load(Wav.data(), int(Wav.size()), AudioFileWav));
+        AudioSource source;
+        ASSERT_TRUE(source.Link(buffer.get()));
+        ASSERT_TRUE(source.Play(true));
+        if (pause) {
+            source.Pause();
+            EXPECT_EQ(source.State, AL_PAUSED);
+        }
+        source.Unlink();
+        EXPECT_EQ(source.State, AL_STOPPED);
+        EXPECT_EQ(source.GetBuffer(), nullptr);
+        EXPECT_EQ(source.PlayTime, 0.0);
+        const uint32_t name = buffer->Index;
+        buffer.reset();
+        EXPECT_FALSE(alIsBuffer(name));
+        EXPECT_FALSE(log.Has("OpenAL错误")) << log.Dump();
+    }
+}
+
+TEST_F(AudioBufferTest, APlayerLeavesNoBufferBehind) {
+    const std::string ogg = audio_test::OggFile(audio_test::MakeTone(440, 0.5, 22050, 1), 22050, 1);
+    uint32_t source = 0;
+    {
+        AudioPlayer player;
+        MemStream stream;
+        stream.Write(ogg.data(), int(ogg.size()));
+        stream.Position = 0;
+        ASSERT_TRUE(player.Load(&stream, AudioFileVorbisOGG));
+        source = player.Index;
+        // Ends on its own (loop off) with its buffers still queued, then goes.
+        player.Play(false);
+        ASSERT_TRUE(audio_test::WaitFor([&] { return player.GetPlayerState() == AudioPlayerIdle; }, 3.0));
+    }
+    EXPECT_FALSE(alIsSource(source));
+    EXPECT_FALSE(log.Has("OpenAL错误")) << log.Dump();
+}
+
+TEST(AudioWithoutOpenALTest, EveryOperationDoesNothing) {
+    audio_test::LogCapture log;
+    CloseOpenAL();
+    AudioBuffer buffer;
+    EXPECT_FALSE(buffer.Load(Wav.data(), int(Wav.size()), AudioFileWav));
+    AudioSource source;
+    EXPECT_FALSE(source.Create());
+    EXPECT_FALSE(source.Play(false));
+    source.Pause();
+    source.Gain = 1.0f;
+    AudioPlayer player;
+    EXPECT_FALSE(player.Load(u"music.ogg", AudioFileNone));
+    player.Play(true);
+    player.Stop();
+    EXPECT_EQ(player.GetPlayTime(), 0.0);
+    EXPECT_EQ(log.Count("VezuZA/VE 还未初始化!"), 2);
+}
+
+} // namespace
