@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -75,6 +76,50 @@ TEST(StreamTest, ReadStringRefusesAHugeCountWithoutReadingOn)
     String out;
     EXPECT_FALSE(ReadString(&s, out));
     EXPECT_EQ(s.Position.Get(), 4);
+}
+
+// A source that cannot tell its size or position, as a network stream before its header.
+class UnsizedStream : public Stream {
+public:
+    explicit UnsizedStream(const std::string& bytes) : bytes(bytes)
+    {
+        Position.Bind(this, &UnsizedStream::Unknown, &UnsizedStream::Ignore);
+        Size.Bind(this, &UnsizedStream::Unknown, &UnsizedStream::Ignore);
+    }
+    int Read(void* buffer, int n) override
+    {
+        const int count = int(std::min<size_t>(size_t(n), bytes.size() - at));
+        std::memcpy(buffer, bytes.data() + at, size_t(count));
+        at += size_t(count);
+        return count;
+    }
+    int Write(const void*, int) override { return -1; }
+
+private:
+    int64_t Unknown() const { return -1; }
+    void Ignore(int64_t) {}
+    std::string bytes;
+    size_t at = 0;
+};
+
+TEST(StreamTest, CountsFromAnUnsizedSourceGrowOnlyWithTheBytes)
+{
+    UnsizedStream good(Le32(3) + Units(u"abc"));
+    String text;
+    EXPECT_TRUE(ReadString(&good, text));
+    EXPECT_EQ(std::u16string(text.Text()), u"abc");
+
+    UnsizedStream huge(Le32(0xFFFFFFFFu) + Units(u"abc"));
+    EXPECT_FALSE(ReadString(&huge, text));
+    EXPECT_EQ(std::u16string(text.Text()), u"abc");
+
+    MemStream block;
+    UnsizedStream data(Le32(2) + "xyz");
+    EXPECT_TRUE(block.LoadFromStream(&data));
+    EXPECT_EQ(block.Size.Get(), 2);
+    UnsizedStream short_(Le32(0xFFFFFFF0u) + "xyz");
+    EXPECT_FALSE(block.LoadFromStream(&short_));
+    EXPECT_EQ(block.Data, nullptr);
 }
 
 struct WideCase {
