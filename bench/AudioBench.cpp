@@ -1,0 +1,165 @@
+// Speed of the Ogg Vorbis decoder plug-in against real time, and the processor time the music thread
+// takes while it streams (on OpenAL Soft's null backend).
+#include "audio/AudioPlayer.h"
+#include "audio/AudioPlugIns.h"
+#include "audio/OpenALDevice.h"
+#include "foundation/Core.h"
+#include "foundation/MemStream.h"
+#include "foundation/PlugInManager.h"
+
+#include <benchmark/benchmark.h>
+#include <vorbis/vorbisenc.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace vyx;
+
+namespace {
+
+constexpr int Rate = 44100;
+constexpr double Seconds = 10.0;
+
+// Ten seconds of a stereo chord, encoded once.
+const std::string& MusicFile() {
+    static const std::string file = [] {
+        std::string out;
+        vorbis_info info;
+        vorbis_info_init(&info);
+        vorbis_encode_init_vbr(&info, 2, Rate, 0.4f);
+        vorbis_comment comment;
+        vorbis_comment_init(&comment);
+        vorbis_dsp_state dsp;
+        vorbis_block block;
+        vorbis_analysis_init(&dsp, &info);
+        vorbis_block_init(&dsp, &block);
+        ogg_stream_state stream;
+        ogg_stream_init(&stream, 7);
+        ogg_packet h1, h2, h3;
+        vorbis_analysis_headerout(&dsp, &comment, &h1, &h2, &h3);
+        ogg_stream_packetin(&stream, &h1);
+        ogg_stream_packetin(&stream, &h2);
+        ogg_stream_packetin(&stream, &h3);
+        ogg_page page;
+        auto append = [&out](const ogg_page& p) {
+            out.append(reinterpret_cast<const char*>(p.header), size_t(p.header_len));
+            out.append(reinterpret_cast<const char*>(p.body), size_t(p.body_len));
+        };
+        while (ogg_stream_flush(&stream, &page))
+            append(page);
+        const int frames = int(Seconds * Rate);
+        for (int done = 0; done <= frames;) {
+            const int chunk = std::min(4096, frames - done);
+            if (chunk > 0) {
+                float** buffer = vorbis_analysis_buffer(&dsp, chunk);
+                for (int i = 0; i < chunk; ++i) {
+                    const double t = double(done + i) / Rate;
+                    buffer[0][i] = float(0.3 * std::sin(2 * M_PI * 440 * t) + 0.2 * std::sin(2 * M_PI * 554.37 * t));
+                    buffer[1][i] = float(0.3 * std::sin(2 * M_PI * 659.25 * t) + 0.2 * std::sin(2 * M_PI * 880 * t));
+                }
+            }
+            vorbis_analysis_wrote(&dsp, chunk);
+            done += chunk > 0 ? chunk : 1;
+            while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+                vorbis_analysis(&block, nullptr);
+                vorbis_bitrate_addblock(&block);
+                ogg_packet packet;
+                while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                    ogg_stream_packetin(&stream, &packet);
+                    while (ogg_stream_pageout(&stream, &page))
+                        append(page);
+                }
+            }
+        }
+        while (ogg_stream_flush(&stream, &page))
+            append(page);
+        ogg_stream_clear(&stream);
+        vorbis_block_clear(&block);
+        vorbis_dsp_clear(&dsp);
+        vorbis_comment_clear(&comment);
+        vorbis_info_clear(&info);
+        return out;
+    }();
+    return file;
+}
+
+AudioPlugInInterface* VorbisDecoder() {
+    SetString(GlobalStringId::PlugInPath, u"" ORVEX_BENCH_PLUGIN_DIR);
+    return GetAudioInterface(String(u"VorbisOGG"));
+}
+
+// Streams the whole file in the player's tenth-of-a-second chunks.
+void BM_OggDecodeStreaming(benchmark::State& state) {
+    AudioPlugInInterface* decoder = VorbisDecoder();
+    if (!decoder) {
+        state.SkipWithError("no Audio.VorbisOGG plug-in");
+        return;
+    }
+    const std::string& file = MusicFile();
+    int32_t format = 0, frequency = 0;
+    double total = 0;
+    void* handle = decoder->Open(file.data(), int32_t(file.size()), &format, &frequency, &total);
+    std::vector<uint8_t> chunk(17640);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        decoder->Restart(handle);
+        int32_t n;
+        while ((n = decoder->Read(handle, chunk.data(), int32_t(chunk.size()))) > 0)
+            bytes += n;
+    }
+    decoder->Close(handle);
+    state.SetBytesProcessed(bytes);
+    state.counters["x_realtime"] = benchmark::Counter(double(bytes) / (4.0 * Rate), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OggDecodeStreaming)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Process processor time while music streams, less the same time with only a silent source: what
+// the music thread (decoding and refilling) costs, in per cent of one core.
+void BM_MusicThreadCpu(benchmark::State& state) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("ALSOFT_LOGLEVEL", "0", 1);
+    if (!InitOpenAL(nullptr, nullptr, false)) {
+        state.SkipWithError("OpenAL did not start");
+        return;
+    }
+    AudioPlugInInterface* decoder = VorbisDecoder();
+    if (!decoder) {
+        CloseOpenAL();
+        state.SkipWithError("no Audio.VorbisOGG plug-in");
+        return;
+    }
+    const auto window = std::chrono::milliseconds(2000);
+    auto cpuOver = [&](auto&& body) {
+        const std::clock_t c0 = std::clock();
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        std::this_thread::sleep_for(window);
+        const double cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return cpu / wall;
+    };
+    double music = 0, idle = 0;
+    for (auto _ : state) {
+        AudioPlayer player;
+        MemStream stream;
+        stream.Write(MusicFile().data(), int(MusicFile().size()));
+        stream.Position = 0;
+        player.Load(&stream, AudioFileVorbisOGG);
+        AudioSource silent(true);
+        idle = cpuOver([&] {});
+        music = cpuOver([&] { player.Play(true); });
+        player.Stop();
+    }
+    state.counters["music_cpu_pct"] = (music - idle) * 100;
+    state.counters["process_cpu_pct"] = music * 100;
+    state.counters["mixer_only_cpu_pct"] = idle * 100;
+    CloseOpenAL();
+}
+BENCHMARK(BM_MusicThreadCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
