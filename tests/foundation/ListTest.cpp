@@ -322,6 +322,33 @@ TEST(ListLoad, AppendsPartOfAStoredListAndSkipsTheRest) {
     EXPECT_FALSE(list.LoadFromStream(nullptr, 1));
 }
 
+// Per-element writer and reader: each element as two bytes.
+void WriteShort(vyx::Stream* stream, const int* item) {
+    const uint8_t bytes[2] = {uint8_t(*item), uint8_t(*item >> 8)};
+    stream->Write(bytes, 2);
+}
+void ReadShort(vyx::Stream* stream, int* item) {
+    uint8_t bytes[2] = {};
+    stream->Read(bytes, 2);
+    *item = bytes[0] | bytes[1] << 8;
+}
+
+TEST(ListLoad, ItemWriterAndReaderCarryTheirOwnForm) {
+    vyx::List<int> list;
+    Fill(list, {1, 300, 7});
+    list.SetItemWriter(&WriteShort);
+    TestStream stream;
+    ASSERT_TRUE(list.SaveToStream(&stream, 1, 2));
+    EXPECT_EQ(stream.data, (std::vector<uint8_t>{2, 0, 0, 0, 44, 1, 7, 0}));
+
+    vyx::List<int> loaded;
+    loaded.SetItemReader(&ReadShort);
+    stream.position = 0;
+    ASSERT_TRUE(loaded.LoadFromStream(&stream, 1));
+    EXPECT_EQ(Contents(loaded), (std::vector<int>{300}));
+    EXPECT_EQ(stream.position, 6); // left after the last element read
+}
+
 // Counts from a stream are checked against the bytes left before the list grows.
 TEST(ListLoad, RefusesCountsTheStreamCannotHold) {
     struct Case {
