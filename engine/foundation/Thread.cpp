@@ -39,8 +39,8 @@ bool Thread::Start(int32_t priority) {
         handle_ = nullptr;
     }
     if (priority != ThreadPriorityStored) priority_ = priority;
-    handle_ = platform::CreateThread(&Thread::ThreadEntry, this, &threadId_);
-    if (!handle_) return false;
+    // The handle is stored before the body runs, so the body sees itself as live and current.
+    if (!platform::CreateThread(&Thread::ThreadEntry, this, &threadId_, &handle_)) return false;
     Priority = static_cast<ThreadPriority>(priority_);
     return true;
 }

@@ -45,11 +45,11 @@ public:
     // The body, run on the new thread.
     virtual void Execute() = 0;
     // Stores the priority index (unless ThreadPriorityStored), starts the body at once and applies the
-    // priority. A thread whose
-    // previous body has returned is joined first; false (nothing started) while a body still runs
-    // or when the system refuses.
+    // priority. A thread whose previous body has returned is joined first; false (nothing started)
+    // while a body still runs or when the system refuses.
     virtual bool Start(int32_t priority = ThreadPriorityStored);
-    // Asks the body to stop, waits until it has returned, and closes the handle.
+    // Asks the body to stop, waits until it has returned, and closes the handle. Called from the body
+    // itself it only asks: the body sees the request and returns at its next check point.
     virtual void Cancel();
     // The suspend count before the change; 0xFFFFFFFF without a thread.
     virtual uint32_t Suspend();

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include <sched.h>
+
 namespace vyx::platform {
 
 int64_t MonotonicNanoseconds() {
@@ -12,6 +14,10 @@ int64_t MonotonicNanoseconds() {
 }
 
 void SleepMilliseconds(uint32_t ms) {
+    if (ms == 0) {
+        sched_yield();
+        return;
+    }
     timespec want{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
     timespec left{};
     while (nanosleep(&want, &left) != 0 && errno == EINTR)

@@ -46,9 +46,11 @@ struct ThreadHandle {
 
     std::mutex mutex;
     std::condition_variable changed;
-    bool started = false; // tid is known
+    bool started = false;  // tid is known
+    bool released = false; // the creator has stored the handle: the body may run
     bool ended = false;
     bool joined = false;
+    bool detached = false; // closed from its own body: Entry frees the handle when the body returns
     bool cancel = false;
     uint32_t suspendCount = 0;
 };
@@ -64,15 +66,23 @@ void* Entry(void* p) {
     currentHandle = h;
     currentId = h->id;
     {
-        std::lock_guard<std::mutex> guard(h->mutex);
+        std::unique_lock<std::mutex> lock(h->mutex);
         h->tid = static_cast<pid_t>(syscall(SYS_gettid));
         h->started = true;
+        h->changed.notify_all();
+        h->changed.wait(lock, [h] { return h->released; });
     }
-    h->changed.notify_all();
     h->proc(h->arg);
+    bool detached;
     {
         std::lock_guard<std::mutex> guard(h->mutex);
         h->ended = true;
+        detached = h->detached;
+    }
+    currentHandle = nullptr;
+    if (detached) {
+        delete h; // nobody else holds it any more
+        return nullptr;
     }
     h->changed.notify_all();
     return nullptr;
@@ -112,7 +122,7 @@ int NiceOf(int win32Priority) {
 
 } // namespace
 
-ThreadHandle* CreateThread(ThreadProc proc, void* arg, uint32_t* id) {
+ThreadHandle* CreateThread(ThreadProc proc, void* arg, uint32_t* id, ThreadHandle** handle) {
     auto* h = new (std::nothrow) ThreadHandle;
     if (!h) return nullptr;
     h->proc = proc;
@@ -122,10 +132,16 @@ ThreadHandle* CreateThread(ThreadProc proc, void* arg, uint32_t* id) {
         delete h;
         return nullptr;
     }
-    // The system thread id is needed for priorities; it is known once the thread runs.
-    std::unique_lock<std::mutex> lock(h->mutex);
-    h->changed.wait(lock, [h] { return h->started; });
-    if (id) *id = h->id;
+    // The system thread id is needed for priorities; it is known once the thread runs. The body
+    // starts only after the id and the handle are stored where it can see them.
+    {
+        std::unique_lock<std::mutex> lock(h->mutex);
+        h->changed.wait(lock, [h] { return h->started; });
+        if (id) *id = h->id;
+        if (handle) *handle = h;
+        h->released = true;
+    }
+    h->changed.notify_all();
     return h;
 }
 
@@ -151,13 +167,13 @@ bool ThreadEnded(ThreadHandle* h) {
 void CloseThread(ThreadHandle* h) {
     if (!h) return;
     if (IsCurrentThread(h)) {
-        // Closed from its own body: nobody can join it, so it cleans up after itself.
+        // Closed from its own body: nobody can join it, so it detaches and Entry frees the handle
+        // once the body returns. Until then the body still sees its cancel request.
         RequestCancel(h);
         pthread_detach(h->thread);
         std::lock_guard<std::mutex> guard(h->mutex);
         h->joined = true;
-        currentHandle = nullptr;
-        // The handle is leaked deliberately: Entry still writes to it when the body returns.
+        h->detached = true;
         return;
     }
     RequestCancel(h);

@@ -144,6 +144,55 @@ TEST(ThreadTest, OnEndRunsOnTheThreadAfterTheBody) {
     EXPECT_EQ(seen.runsThen, 1);
 }
 
+// A body that returns at once: it already sees itself as the live, current thread.
+class QuickThread : public vyx::Thread {
+public:
+    ~QuickThread() override { Cancel(); }
+    void Execute() override {
+        sawCurrent = IsCurrentThread;
+        sawLive = IsLive;
+    }
+    bool sawCurrent = false, sawLive = false;
+};
+
+TEST(ThreadTest, TheBodySeesItsOwnHandleFromItsFirstStep) {
+    for (int i = 0; i < 20; ++i) {
+        QuickThread t;
+        ASSERT_TRUE(t.Start());
+        t.Wait(0);
+        EXPECT_TRUE(t.sawCurrent) << i;
+        EXPECT_TRUE(t.sawLive) << i;
+    }
+}
+
+// Cancel called by the body itself cannot wait for the body: it asks, closes the handle, and the
+// body sees the request at its next check point.
+class SelfCancellingThread : public vyx::Thread {
+public:
+    ~SelfCancellingThread() override { Cancel(); }
+    void Execute() override {
+        gate.Acquire(0);
+        Cancel();
+        liveAfter = IsLive;
+        sawCancel = CancelRequested();
+        goOn = WaitIfSuspended();
+        done.Release(1);
+    }
+    vyx::Semaphore gate{0, 1}, done{0, 1};
+    bool liveAfter = true, sawCancel = false, goOn = true;
+};
+
+TEST(ThreadTest, CancelFromTheBodyIsARequest) {
+    SelfCancellingThread t;
+    ASSERT_TRUE(t.Start());
+    t.gate.Release(1);
+    ASSERT_TRUE(t.done.Acquire(0));
+    EXPECT_FALSE(t.liveAfter);
+    EXPECT_TRUE(t.sawCancel);
+    EXPECT_FALSE(t.goOn);
+    EXPECT_FALSE(t.GetIsLive());
+}
+
 TEST(ThreadTest, StartAgainJoinsTheFinishedThreadAndRefusesARunningOne) {
     GatedThread t;
     ASSERT_TRUE(t.Start());
