@@ -2,6 +2,8 @@
 
 #include "platform/CodePage.h"
 
+#include <cerrno>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -21,11 +23,16 @@ ShellOpenRecorder recorder = nullptr;
 bool Spawn(const std::string& target) {
     std::string program = "xdg-open";
     std::vector<char*> argv = {program.data(), const_cast<char*>(target.c_str()), nullptr};
+    if (recorder) {
+        recorder(argv.data());
+        return true;
+    }
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
     std::thread([pid] {
         int status = 0;
-        waitpid(pid, &status, 0);
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }).detach();
     return true;
 }
@@ -33,10 +40,6 @@ bool Spawn(const std::string& target) {
 
 bool ShellOpen(const char16_t* target) {
     if (!target || !*target) return false;
-    if (recorder) {
-        recorder(target);
-        return true;
-    }
     int bytes = WideToMultiByte(CodePageUtf8, target, -1, nullptr, 0);
     if (bytes <= 0) return false;
     std::string utf8(static_cast<size_t>(bytes), '\0');
