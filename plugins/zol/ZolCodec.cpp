@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 
 namespace zol {
@@ -25,7 +24,6 @@ struct ColorTables {
 };
 
 ColorTables tables;
-std::once_flag tablesBuilt;
 
 void Build() {
     for (int i = 0; i < 256; ++i) {
@@ -150,7 +148,9 @@ template <int Stride> void OddLoop(const uint8_t* planes, const Planes& p, uint8
 } // namespace
 
 void BuildColorTables() {
-    std::call_once(tablesBuilt, Build);
+    // Built once, also when the first decodes run on two threads at once.
+    static const bool built = (Build(), true);
+    (void)built;
 }
 
 int32_t RleEncode(const uint8_t* src, uint8_t* dst, int32_t capacity, int32_t length) {
