@@ -22,15 +22,13 @@ void DeleteBuffer(uint32_t& index) {
 // Decodes the file through its type's plug-in into the buffer; the seconds of sound, 0 on failure.
 double Decode(uint32_t buffer, int32_t type, const void* data, int size) {
     AudioPlugInInterface* table = GetAudioInterface(String(AudioPlugInNameTable[type]));
-    if (!table || !table->Load)
-        return 0;
+    if (!table || !table->Load) return 0;
     int32_t format = 0, pcmSize = 0, frequency = 0;
     void* pcm = nullptr;
     bool loop = false;
     table->Load(data, size, &format, &pcm, &pcmSize, &frequency, &loop);
     if (!pcm || pcmSize <= 0) {
-        if (pcm && table->Unload)
-            table->Unload(format, pcm, pcmSize, frequency);
+        if (pcm && table->Unload) table->Unload(format, pcm, pcmSize, frequency);
         return 0;
     }
     const char16_t* error;
@@ -39,32 +37,29 @@ double Decode(uint32_t buffer, int32_t type, const void* data, int size) {
         alBufferData(buffer, format, pcm, pcmSize, frequency);
         error = CheckALError(__FILE__, __LINE__);
     }
-    if (table->Unload)
-        table->Unload(format, pcm, pcmSize, frequency);
-    if (error)
-        return 0;
+    if (table->Unload) table->Unload(format, pcm, pcmSize, frequency);
+    if (error) return 0;
     return double(AudioTime(uint32_t(pcmSize), format, frequency));
 }
 
 } // namespace
 
 AudioBuffer::AudioBuffer(const char16_t* fileName, int32_t type) {
-    if (fileName)
-        Load(fileName, type);
+    if (fileName) Load(fileName, type);
 }
 
-AudioBuffer::~AudioBuffer() { Clear(); }
+AudioBuffer::~AudioBuffer() {
+    Clear();
+}
 
 void AudioBuffer::Clear() {
-    if (Ok && alDeleteBuffers)
-        DeleteBuffer(Index);
+    if (Ok && alDeleteBuffers) DeleteBuffer(Index);
     Ok = false;
     Length = 0;
 }
 
 bool AudioBuffer::Load(const void* data, int size, int32_t type) {
-    if (!alGenBuffers)
-        return false;
+    if (!alGenBuffers) return false;
     Clear();
     {
         AudioLock lock;
@@ -90,15 +85,13 @@ bool AudioBuffer::Load(const void* data, int size, int32_t type) {
 }
 
 bool AudioBuffer::Load(Stream* stream, int32_t type) {
-    if (!alGenBuffers)
-        return false;
+    if (!alGenBuffers) return false;
     if (type != AudioFileWav && type != AudioFileVorbisOGG) {
         PutError(u"未知的音频文件类型！AudioFileType:%d", type);
         Ok = false;
         return false;
     }
-    if (!stream)
-        return false;
+    if (!stream) return false;
     const int64_t size = stream->Size;
     if (size <= 0 || size > std::numeric_limits<int32_t>::max()) {
         Clear();
@@ -110,16 +103,14 @@ bool AudioBuffer::Load(Stream* stream, int32_t type) {
         return false;
     }
     int got = stream->Read(block, int(size));
-    if (got < 0)
-        got = 0;
+    if (got < 0) got = 0;
     Ok = Load(block, got, type);
     std::free(block);
     return Ok;
 }
 
 bool AudioBuffer::Load(const char16_t* fileName, int32_t type) {
-    if (!alGenBuffers)
-        return false;
+    if (!alGenBuffers) return false;
     const AudioFileType fileType = AudioFileTypeOf(fileName, type);
     if (fileType == AudioFileNone) {
         PutError(u"未知的音频文件类型！AudioFileType:%d", type);

@@ -24,10 +24,10 @@ public:
     // Deletes the OpenAL buffer when Ok. A source still linked to it must be unlinked first.
     void Clear();
 
-    bool Ok = false;       // holds decoded sound
-    uint32_t Index = 0;    // the OpenAL buffer name
-    double Length = 0;     // seconds
-    int32_t Size = 0;      // bytes of the encoded file it was decoded from
+    bool Ok = false;    // holds decoded sound
+    uint32_t Index = 0; // the OpenAL buffer name
+    double Length = 0;  // seconds
+    int32_t Size = 0;   // bytes of the encoded file it was decoded from
 };
 
 } // namespace vyx

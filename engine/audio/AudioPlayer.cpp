@@ -18,7 +18,9 @@ namespace {
 constexpr double DefaultRefillInterval = 0.1;
 constexpr double MinRefillInterval = 0.005;
 
-double EngineSeconds() { return double(GetDoubleTime()); }
+double EngineSeconds() {
+    return double(GetDoubleTime());
+}
 } // namespace
 
 AudioPlayer::AudioPlayer(const char16_t* fileName, int32_t type) : Source(false) {
@@ -46,13 +48,11 @@ AudioPlayer::AudioPlayer(const char16_t* fileName, int32_t type) : Source(false)
         alGenBuffers(3, buffers_);
         haveBuffers_ = CheckALError(__FILE__, __LINE__) == nullptr;
     }
-    if (fileName)
-        Load(fileName, type);
+    if (fileName) Load(fileName, type);
 }
 
 AudioPlayer::~AudioPlayer() {
-    if (fileData_)
-        Close();
+    if (fileData_) Close();
     Thread::Wait(0);
     // The buffers leave the source (which goes with them) before they are deleted.
     Source.Close();
@@ -67,16 +67,14 @@ AudioPlayer::~AudioPlayer() {
 }
 
 bool AudioPlayer::Load(Stream* stream, int32_t type) {
-    if (!alGenBuffers || !stream)
-        return false;
+    if (!alGenBuffers || !stream) return false;
     Close();
     if (type != AudioFileVorbisOGG) {
         PutError(u"未支持的音频文件类型！AudioFileType:%d", type);
         return false;
     }
     const int64_t size = stream->Size;
-    if (size <= 0 || size > std::numeric_limits<int32_t>::max())
-        return false;
+    if (size <= 0 || size > std::numeric_limits<int32_t>::max()) return false;
     Lock();
     fileData_ = static_cast<uint8_t*>(std::malloc(size_t(size)));
     int got = fileData_ ? stream->Read(fileData_, int(size)) : 0;
@@ -93,8 +91,7 @@ bool AudioPlayer::Load(Stream* stream, int32_t type) {
 }
 
 bool AudioPlayer::Load(const char16_t* fileName, int32_t type) {
-    if (!alGenBuffers)
-        return false;
+    if (!alGenBuffers) return false;
     if (AudioFileTypeOf(fileName, type) != AudioFileVorbisOGG && (type < AudioFileWav || type > AudioFileVorbisOGG)) {
         PutError(u"未支持的音频文件类型！AudioFileType:%d", type);
         return false;
@@ -107,16 +104,14 @@ bool AudioPlayer::Load(const char16_t* fileName, int32_t type) {
 }
 
 bool AudioPlayer::Load(VAQ* archive, const char16_t* memberName, int32_t type) {
-    if (!alGenBuffers || !archive)
-        return false;
+    if (!alGenBuffers || !archive) return false;
     if (AudioFileTypeOf(memberName, type) != AudioFileVorbisOGG && (type < AudioFileWav || type > AudioFileVorbisOGG)) {
         PutError(u"未支持的音频文件类型！AudioFileType:%d", type);
         return false;
     }
     const int32_t streamType = type >= AudioFileWav && type <= AudioFileVorbisOGG ? type : AudioFileVorbisOGG;
     Stream* member = archive->LoadFile(memberName, false);
-    if (!member)
-        return false;
+    if (!member) return false;
     const bool ok = Load(member, streamType);
     delete member;
     return ok;
@@ -124,18 +119,15 @@ bool AudioPlayer::Load(VAQ* archive, const char16_t* memberName, int32_t type) {
 
 bool AudioPlayer::InitDecoder() {
     decoder_ = GetAudioInterface(String(AudioPlugInNameTable[AudioFileVorbisOGG]));
-    if (!decoder_ || !decoder_->Open || !decoder_->Read || !decoder_->Restart)
-        return false;
+    if (!decoder_ || !decoder_->Open || !decoder_->Read || !decoder_->Restart) return false;
     format_ = 0;
     frequency_ = 0;
     totalTime_ = 0;
     handle_ = decoder_->Open(fileData_, fileSize_, &format_, &frequency_, &totalTime_);
-    if (!handle_)
-        return false;
+    if (!handle_) return false;
     const int64_t chunk = (AudioDataSize(format_, frequency_) + 9) / 10;
     if (chunk <= 0 || chunk > std::numeric_limits<int32_t>::max()) {
-        if (decoder_->Close)
-            decoder_->Close(handle_);
+        if (decoder_->Close) decoder_->Close(handle_);
         handle_ = nullptr;
         return false;
     }
@@ -143,27 +135,22 @@ bool AudioPlayer::InitDecoder() {
     std::free(chunk_);
     chunk_ = static_cast<uint8_t*>(std::malloc(chunkSize_));
     if (!chunk_) {
-        if (decoder_->Close)
-            decoder_->Close(handle_);
+        if (decoder_->Close) decoder_->Close(handle_);
         handle_ = nullptr;
         return false;
     }
     // A tenth of a second, or a tenth of a very short stream; an unknown, zero or negative length
     // gets the default, and the interval never leaves [MinRefillInterval, DefaultRefillInterval].
     refillInterval_ = DefaultRefillInterval;
-    if (std::isfinite(totalTime_) && totalTime_ > 0 && totalTime_ / 3 < 0.1)
-        refillInterval_ = totalTime_ * 0.1;
-    if (!(refillInterval_ >= MinRefillInterval))
-        refillInterval_ = MinRefillInterval;
-    if (refillInterval_ > DefaultRefillInterval)
-        refillInterval_ = DefaultRefillInterval;
+    if (std::isfinite(totalTime_) && totalTime_ > 0 && totalTime_ / 3 < 0.1) refillInterval_ = totalTime_ * 0.1;
+    if (!(refillInterval_ >= MinRefillInterval)) refillInterval_ = MinRefillInterval;
+    if (refillInterval_ > DefaultRefillInterval) refillInterval_ = DefaultRefillInterval;
     return true;
 }
 
 bool AudioPlayer::FillBuffer(uint32_t buffer) {
     const int32_t n = decoder_->Read(handle_, chunk_, int32_t(chunkSize_));
-    if (n <= 0)
-        return false;
+    if (n <= 0) return false;
     AudioLock lock;
     alBufferData(buffer, format_, chunk_, n > int32_t(chunkSize_) ? int32_t(chunkSize_) : n, frequency_);
     return CheckALError(__FILE__, __LINE__) == nullptr;
@@ -181,8 +168,7 @@ void AudioPlayer::ClearQueue() {
 }
 
 void AudioPlayer::EmptySource() {
-    if (sourceIndex_ == AudioSource::NoSource || !alSourceStop)
-        return;
+    if (sourceIndex_ == AudioSource::NoSource || !alSourceStop) return;
     AudioLock lock;
     alSourceStop(sourceIndex_);
     ClearQueue();
@@ -191,8 +177,7 @@ void AudioPlayer::EmptySource() {
 }
 
 bool AudioPlayer::PlayFromStart() {
-    if (!fileData_ || sourceIndex_ == AudioSource::NoSource || !haveBuffers_)
-        return false;
+    if (!fileData_ || sourceIndex_ == AudioSource::NoSource || !haveBuffers_) return false;
     EmptySource();
     decoder_->Restart(handle_);
     playedBytes_ = 0;
@@ -203,8 +188,7 @@ bool AudioPlayer::PlayFromStart() {
     ALsizei count = 1;
     if (FillBuffer(buffers_[1])) {
         count = 2;
-        if (FillBuffer(buffers_[2]))
-            count = 3;
+        if (FillBuffer(buffers_[2])) count = 3;
     }
     {
         AudioLock lock;
@@ -224,8 +208,7 @@ bool AudioPlayer::Refill() {
         alGetSourcei(sourceIndex_, AL_BUFFERS_PROCESSED, &processed);
         alGetError();
     }
-    if (processed <= 0)
-        return true;
+    if (processed <= 0) return true;
     if (fading_) {
         const double now = EngineSeconds();
         if (now < fadeEndTime_ && fadeDuration_ > 0) {
@@ -241,8 +224,7 @@ bool AudioPlayer::Refill() {
         {
             AudioLock lock;
             alSourceUnqueueBuffers(sourceIndex_, 1, &buffer);
-            if (CheckALError(__FILE__, __LINE__))
-                return true; // nothing came off the queue: try again on the next pass
+            if (CheckALError(__FILE__, __LINE__)) return true; // nothing came off the queue: try again on the next pass
         }
         bool filled = FillBuffer(buffer);
         if (!filled && loop_) {
@@ -251,8 +233,7 @@ bool AudioPlayer::Refill() {
             playedBytes_ = 0;
             filled = FillBuffer(buffer);
         }
-        if (!filled)
-            return false;
+        if (!filled) return false;
         AudioLock lock;
         alSourceQueueBuffers(sourceIndex_, 1, &buffer);
         CheckALError(__FILE__, __LINE__);
@@ -261,13 +242,11 @@ bool AudioPlayer::Refill() {
 }
 
 void AudioPlayer::Execute() {
-    if (!fileData_)
-        return;
+    if (!fileData_) return;
     for (;;) {
         const bool goOn = WaitIfSuspended();
         Lock();
-        if (!goOn)
-            state_ = AudioPlayerStopRequested;
+        if (!goOn) state_ = AudioPlayerStopRequested;
         if (state_ == AudioPlayerPlaying) {
             if (Refill()) {
                 if (Source.State != AL_PLAYING) {
@@ -303,8 +282,7 @@ void AudioPlayer::StartThread() {
 }
 
 void AudioPlayer::Play(bool loop) {
-    if (!fileData_)
-        return;
+    if (!fileData_) return;
     Lock();
     loop_ = loop;
     if (state_ == AudioPlayerIdle)
@@ -316,12 +294,10 @@ void AudioPlayer::Play(bool loop) {
 }
 
 void AudioPlayer::Stop() {
-    if (!fileData_)
-        return;
+    if (!fileData_) return;
     Lock();
     if (state_ != AudioPlayerIdle) {
-        if (state_ == AudioPlayerPaused)
-            Thread::Resume();
+        if (state_ == AudioPlayerPaused) Thread::Resume();
         state_ = AudioPlayerStopRequested;
     }
     Unlock();
@@ -332,8 +308,7 @@ void AudioPlayer::Stop() {
 }
 
 uint32_t AudioPlayer::Suspend() {
-    if (!fileData_)
-        return 0;
+    if (!fileData_) return 0;
     uint32_t count = 0;
     Lock();
     if (state_ == AudioPlayerPlaying) {
@@ -349,8 +324,7 @@ uint32_t AudioPlayer::Suspend() {
 }
 
 uint32_t AudioPlayer::Resume() {
-    if (!fileData_)
-        return 0;
+    if (!fileData_) return 0;
     uint32_t count = 0;
     Lock();
     if (state_ == AudioPlayerPaused) {
@@ -366,8 +340,7 @@ uint32_t AudioPlayer::Resume() {
 void AudioPlayer::Close() {
     Stop();
     Lock();
-    if (decoder_ && handle_ && decoder_->Close)
-        decoder_->Close(handle_);
+    if (decoder_ && handle_ && decoder_->Close) decoder_->Close(handle_);
     handle_ = nullptr;
     std::free(fileData_);
     fileData_ = nullptr;
@@ -380,14 +353,12 @@ void AudioPlayer::Close() {
 }
 
 double AudioPlayer::GetPlayTime() {
-    if (!fileData_)
-        return 0;
+    if (!fileData_) return 0;
     Lock();
     ALint offset = 0;
     {
         AudioLock lock;
-        if (alGetSourcei)
-            alGetSourcei(sourceIndex_, AL_BYTE_OFFSET, &offset);
+        if (alGetSourcei) alGetSourcei(sourceIndex_, AL_BYTE_OFFSET, &offset);
     }
     const int64_t bytes = int64_t(playedBytes_) + offset;
     Unlock();
@@ -395,8 +366,7 @@ double AudioPlayer::GetPlayTime() {
 }
 
 void AudioPlayer::FadeGain(float target, double seconds) {
-    if (!fileData_)
-        return;
+    if (!fileData_) return;
     const float start = Gain;
     const double now = EngineSeconds();
     Lock();

@@ -20,25 +20,22 @@ AudioPlugInInterface* GetAudioInterface(const String& name) {
         releaseRegistered = true;
         AddPlugInExitCallback(ReleaseAudioPlugIns);
     }
-    return LoadPlugInInterface<AudioPlugInInterface>(AudioPlugInIndex(), String(u"Audio"),
-                                                     AudioPlugInInterfaceVersion, name);
+    return LoadPlugInInterface<AudioPlugInInterface>(AudioPlugInIndex(), String(u"Audio"), AudioPlugInInterfaceVersion,
+                                                     name);
 }
 
 void ReleaseAudioPlugIns() {
     AudioPlugInIndexType& index = AudioPlugInIndex();
     for (int i = index.GetCount() - 1; i >= 0; --i) {
         PlugInFlagData<AudioPlugInInterface*>* entry = index.GetEntry(i);
-        if (entry && entry->PlugInObject)
-            UnloadPlugIn(entry->PlugInObject);
+        if (entry && entry->PlugInObject) UnloadPlugIn(entry->PlugInObject);
     }
     index.Clear();
 }
 
 AudioFileType AudioFileTypeOf(const char16_t* fileName, int32_t type) {
-    if (type == AudioFileWav || type == AudioFileVorbisOGG)
-        return AudioFileType(type);
-    if (!fileName)
-        return AudioFileNone;
+    if (type == AudioFileWav || type == AudioFileVorbisOGG) return AudioFileType(type);
+    if (!fileName) return AudioFileNone;
     const char16_t* dot = nullptr;
     for (const char16_t* p = fileName; *p; ++p) {
         if (*p == u'.')
@@ -46,14 +43,11 @@ AudioFileType AudioFileTypeOf(const char16_t* fileName, int32_t type) {
         else if (*p == u'/' || *p == u'\\')
             dot = nullptr;
     }
-    if (!dot)
-        return AudioFileNone;
+    if (!dot) return AudioFileNone;
     String extension(dot);
     extension.LowerCase();
-    if (extension.Compare(u".ogg") == 0)
-        return AudioFileVorbisOGG;
-    if (extension.Compare(u".wav") == 0)
-        return AudioFileWav;
+    if (extension.Compare(u".ogg") == 0) return AudioFileVorbisOGG;
+    if (extension.Compare(u".wav") == 0) return AudioFileWav;
     return AudioFileNone;
 }
 

@@ -17,19 +17,19 @@ AudioSource::AudioSource(bool create) {
     Gain.Bind(this, &AudioSource::GetGain, &AudioSource::SetGain);
     ConeGain.Bind(this, &AudioSource::GetConeGain, &AudioSource::SetConeGain);
     RolloffFactor.Bind(this, &AudioSource::GetRolloffFactor, &AudioSource::SetRolloffFactor);
-    if (create)
-        Create();
+    if (create) Create();
 }
 
-AudioSource::~AudioSource() { Close(); }
+AudioSource::~AudioSource() {
+    Close();
+}
 
 bool AudioSource::Create() {
     if (!alGenSources) {
         PutInfo(u"VezuZA/VE 还未初始化!");
         return false;
     }
-    if (HasSource())
-        Close();
+    if (HasSource()) Close();
     AudioLock lock;
     alGetError();
     alGenSources(1, &index_);
@@ -57,13 +57,10 @@ bool AudioSource::Create() {
 }
 
 void AudioSource::Close() {
-    if (!alDeleteSources || !HasSource())
-        return;
+    if (!alDeleteSources || !HasSource()) return;
     AudioLock lock;
-    if (alSourceStop)
-        alSourceStop(index_);
-    if (alSourcei)
-        alSourcei(index_, AL_BUFFER, 0);
+    if (alSourceStop) alSourceStop(index_);
+    if (alSourcei) alSourcei(index_, AL_BUFFER, 0);
     alDeleteSources(1, &index_);
     CheckALError(__FILE__, __LINE__);
     index_ = NoSource;
@@ -71,11 +68,9 @@ void AudioSource::Close() {
 }
 
 bool AudioSource::Link(AudioBuffer* buffer) {
-    if (!buffer || buffer->Length == 0 || !alSourcei)
-        return false;
+    if (!buffer || buffer->Length == 0 || !alSourcei) return false;
     if (!HasSource()) {
-        if (!Create())
-            return false;
+        if (!Create()) return false;
     } else {
         Stop();
     }
@@ -87,12 +82,10 @@ bool AudioSource::Link(AudioBuffer* buffer) {
 }
 
 void AudioSource::Unlink() {
-    if (!HasSource() || !alSourcei)
-        return;
+    if (!HasSource() || !alSourcei) return;
     AudioLock lock;
     // A buffer cannot be taken from a source that plays or is paused: stop it first.
-    if (alSourceStop)
-        alSourceStop(index_);
+    if (alSourceStop) alSourceStop(index_);
     alSourcei(index_, AL_BUFFER, 0);
     CheckALError(__FILE__, __LINE__);
     paused_ = false;
@@ -100,73 +93,71 @@ void AudioSource::Unlink() {
 }
 
 bool AudioSource::Play(bool loop) {
-    if (!alSourcePlay || !HasSource())
-        return false;
+    if (!alSourcePlay || !HasSource()) return false;
     AudioLock lock;
-    if (GetState() == AL_PLAYING && alSourceStop)
-        alSourceStop(index_);
+    if (GetState() == AL_PLAYING && alSourceStop) alSourceStop(index_);
     alSourcePlay(index_);
     loop_ = loop;
-    if (alSourcei)
-        alSourcei(index_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (alSourcei) alSourcei(index_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     paused_ = false;
     return CheckALError(__FILE__, __LINE__) == nullptr;
 }
 
 void AudioSource::Pause() {
-    if (!alSourcePlay || !alSourcePause || !HasSource() || paused_)
-        return;
+    if (!alSourcePlay || !alSourcePause || !HasSource() || paused_) return;
     AudioLock lock;
     alSourcePause(index_);
     paused_ = true;
 }
 
 void AudioSource::Resume() {
-    if (!alSourcePlay || !alSourcePause || !HasSource() || !paused_)
-        return;
+    if (!alSourcePlay || !alSourcePause || !HasSource() || !paused_) return;
     AudioLock lock;
     alSourcePlay(index_);
     paused_ = false;
 }
 
 void AudioSource::Stop() {
-    if (!alSourceStop || !HasSource())
-        return;
+    if (!alSourceStop || !HasSource()) return;
     AudioLock lock;
     alSourceStop(index_);
 }
 
 void AudioSource::Rewind() {
-    if (!alSourceRewind || !HasSource())
-        return;
+    if (!alSourceRewind || !HasSource()) return;
     AudioLock lock;
     alSourceRewind(index_);
 }
 
 void AudioSource::SetLoop(bool loop) {
-    if (!alSourcei || !HasSource())
-        return;
+    if (!alSourcei || !HasSource()) return;
     AudioLock lock;
     loop_ = loop;
     alSourcei(index_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 void AudioSource::SetFloat(int param, float value, float& cache) {
-    if (!alSourcef || !HasSource())
-        return;
+    if (!alSourcef || !HasSource()) return;
     AudioLock lock;
     cache = value;
     alSourcef(index_, param, value);
 }
 
-void AudioSource::SetPitch(float value) { SetFloat(AL_PITCH, value, pitch_); }
-void AudioSource::SetGain(float value) { SetFloat(AL_GAIN, value, gain_); }
-void AudioSource::SetConeGain(float value) { SetFloat(AL_CONE_OUTER_GAIN, value, coneGain_); }
-void AudioSource::SetRolloffFactor(float value) { SetFloat(AL_ROLLOFF_FACTOR, value, rolloffFactor_); }
+void AudioSource::SetPitch(float value) {
+    SetFloat(AL_PITCH, value, pitch_);
+}
+void AudioSource::SetGain(float value) {
+    SetFloat(AL_GAIN, value, gain_);
+}
+void AudioSource::SetConeGain(float value) {
+    SetFloat(AL_CONE_OUTER_GAIN, value, coneGain_);
+}
+void AudioSource::SetRolloffFactor(float value) {
+    SetFloat(AL_ROLLOFF_FACTOR, value, rolloffFactor_);
+}
 
 int AudioSource::GetState() const {
-    if (!alGetSourcei || !HasSource())
-        return 0;
+    if (!alGetSourcei || !HasSource()) return 0;
     AudioLock lock;
     ALint state = 0;
     alGetSourcei(index_, AL_SOURCE_STATE, &state);
@@ -174,8 +165,7 @@ int AudioSource::GetState() const {
 }
 
 float AudioSource::GetMinGain() const {
-    if (!alGetSourcef || !HasSource())
-        return 0.0f;
+    if (!alGetSourcef || !HasSource()) return 0.0f;
     AudioLock lock;
     float value = 0;
     alGetSourcef(index_, AL_MIN_GAIN, &value);
@@ -183,8 +173,7 @@ float AudioSource::GetMinGain() const {
 }
 
 float AudioSource::GetMaxGain() const {
-    if (!alGetSourcef || !HasSource())
-        return 0.0f;
+    if (!alGetSourcef || !HasSource()) return 0.0f;
     AudioLock lock;
     float value = 0;
     alGetSourcef(index_, AL_MAX_GAIN, &value);
@@ -193,8 +182,7 @@ float AudioSource::GetMaxGain() const {
 
 // The seconds played of the linked buffer, from the source's own offset.
 double AudioSource::GetPlayTime() const {
-    if (!alGetSourcef || !HasSource() || !buffer_)
-        return 0;
+    if (!alGetSourcef || !HasSource() || !buffer_) return 0;
     AudioLock lock;
     float seconds = 0;
     alGetSourcef(index_, AL_SEC_OFFSET, &seconds);

@@ -43,8 +43,7 @@ struct FunctionSlot {
     void** pointer;
 };
 
-template <typename F>
-void** Slot(F& pointer) {
+template <typename F> void** Slot(F& pointer) {
     return reinterpret_cast<void**>(&pointer);
 }
 
@@ -61,11 +60,9 @@ std::recursive_mutex& AudioMutex() {
 
 std::string ToUtf8(const char16_t* text) {
     std::string out;
-    if (!text || !*text)
-        return out;
+    if (!text || !*text) return out;
     int bytes = platform::WideToMultiByte(platform::CodePageUtf8, text, -1, nullptr, 0);
-    if (bytes <= 1)
-        return out;
+    if (bytes <= 1) return out;
     out.resize(size_t(bytes));
     platform::WideToMultiByte(platform::CodePageUtf8, text, -1, out.data(), bytes);
     out.resize(size_t(bytes - 1));
@@ -74,11 +71,9 @@ std::string ToUtf8(const char16_t* text) {
 
 std::u16string ToUtf16(const char* text) {
     std::u16string out;
-    if (!text || !*text)
-        return out;
+    if (!text || !*text) return out;
     int units = platform::MultiByteToWide(platform::CodePageUtf8, text, -1, nullptr, 0);
-    if (units <= 1)
-        return out;
+    if (units <= 1) return out;
     out.resize(size_t(units));
     platform::MultiByteToWide(platform::CodePageUtf8, text, -1, out.data(), units);
     out.resize(size_t(units - 1));
@@ -89,28 +84,23 @@ std::u16string ToUtf16(const char* text) {
 std::string PlugInFolder();
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty())
-        return std::string();
-    if (folder.back() == '/' || folder.back() == '\\')
-        return folder + name;
+    if (folder.empty()) return std::string();
+    if (folder.back() == '/' || folder.back() == '\\') return folder + name;
     return folder + "/" + name;
 }
 
 bool TryLoad(const std::string& path) {
     OpenALModule = platform::OpenSystemLibrary(path.c_str());
-    if (!OpenALModule)
-        return false;
+    if (!OpenALModule) return false;
     std::u16string shown = ToUtf16(path.c_str());
     PutInfo(u"加载OpenAL成功！使用动态链接库<%s>。", shown.c_str());
     return true;
 }
 
 void SetDeviceName(const char* name) {
-    if (!name)
-        name = "";
+    if (!name) name = "";
     size_t length = std::strlen(name);
-    if (length > size_t(OpenALDeviceNameBytes - 1))
-        length = OpenALDeviceNameBytes - 1;
+    if (length > size_t(OpenALDeviceNameBytes - 1)) length = OpenALDeviceNameBytes - 1;
     std::memcpy(OpenALDeviceName, name, length);
     OpenALDeviceName[length] = 0;
 }
@@ -128,8 +118,12 @@ bool RequireFunctions(std::initializer_list<std::pair<const char16_t*, bool>> fu
 
 } // namespace
 
-AudioLock::AudioLock() { AudioMutex().lock(); }
-AudioLock::~AudioLock() { AudioMutex().unlock(); }
+AudioLock::AudioLock() {
+    AudioMutex().lock();
+}
+AudioLock::~AudioLock() {
+    AudioMutex().unlock();
+}
 
 bool LoadOpenALLibrary(const char16_t* name) {
     CloseOpenAL();
@@ -137,31 +131,28 @@ bool LoadOpenALLibrary(const char16_t* name) {
     if (!name || !*name) {
         for (int i = 0; OpenALLibraryNames[i][0]; ++i) {
             const std::string candidate = ToUtf8(OpenALLibraryNames[i]);
-            if (TryLoad(candidate))
-                return true;
+            if (TryLoad(candidate)) return true;
             const std::string copy = JoinPath(plugInFolder, candidate);
-            if (!copy.empty() && platform::SystemLibraryFileExists(copy.c_str()) && TryLoad(copy))
-                return true;
+            if (!copy.empty() && platform::SystemLibraryFileExists(copy.c_str()) && TryLoad(copy)) return true;
         }
     } else {
         const std::string given = ToUtf8(name);
         const bool bare = given.find('/') == std::string::npos && given.find('\\') == std::string::npos;
         if (platform::SystemLibraryFileExists(given.c_str())) {
-            if (TryLoad(bare ? "./" + given : given))
-                return true;
+            if (TryLoad(bare ? "./" + given : given)) return true;
         } else if (bare && TryLoad(given)) {
             return true;
         } else if (bare) {
             const std::string copy = JoinPath(plugInFolder, given);
-            if (!copy.empty() && platform::SystemLibraryFileExists(copy.c_str()) && TryLoad(copy))
-                return true;
+            if (!copy.empty() && platform::SystemLibraryFileExists(copy.c_str()) && TryLoad(copy)) return true;
         }
     }
     // Software OpenAL comes from the distribution's package, never from a download.
-    PutError(u"%s", u"加载OpenAL动态链接库失败！OpenAL动态链接库可能是: OpenAL32.DLL、wrap_oal.DLL、ct_oal.DLL、nvOpenAL.DLL\n"
-                    u"软件实现的OpenAL(OpenAL Soft)请用发行版的软件包管理器安装, 例如: apt-get install libopenal1\n"
-                    u"硬件实现的OpenAL32.DLL请到对应您声卡的厂商网站下载对应的驱动程序!\n"
-                    u"安装完成后即可使用; 系统库中找不到时也会使用Plug-Ins目录下的libopenal.so.1!");
+    PutError(u"%s",
+             u"加载OpenAL动态链接库失败！OpenAL动态链接库可能是: OpenAL32.DLL、wrap_oal.DLL、ct_oal.DLL、nvOpenAL.DLL\n"
+             u"软件实现的OpenAL(OpenAL Soft)请用发行版的软件包管理器安装, 例如: apt-get install libopenal1\n"
+             u"硬件实现的OpenAL32.DLL请到对应您声卡的厂商网站下载对应的驱动程序!\n"
+             u"安装完成后即可使用; 系统库中找不到时也会使用Plug-Ins目录下的libopenal.so.1!");
     return false;
 }
 
@@ -178,11 +169,9 @@ void ClearALCFunctions() {
 void LoadALFunctions() {
     *ALSlots[0].pointer = platform::SystemLibrarySymbol(OpenALModule, ALSlots[0].name);
     for (const FunctionSlot& slot : ALSlots) {
-        if (slot.pointer == ALSlots[0].pointer)
-            continue;
+        if (slot.pointer == ALSlots[0].pointer) continue;
         void* address = alGetProcAddress ? alGetProcAddress(slot.name) : nullptr;
-        if (!address)
-            address = platform::SystemLibrarySymbol(OpenALModule, slot.name);
+        if (!address) address = platform::SystemLibrarySymbol(OpenALModule, slot.name);
         *slot.pointer = address;
     }
 }
@@ -194,8 +183,7 @@ void ClearALFunctions() {
 
 bool LoadEFXFunctions(ALCdevice* device) {
     ClearEFXFunctions();
-    if (!alcIsExtensionPresent || !alGetProcAddress || !alcIsExtensionPresent(device, "ALC_EXT_EFX"))
-        return false;
+    if (!alcIsExtensionPresent || !alGetProcAddress || !alcIsExtensionPresent(device, "ALC_EXT_EFX")) return false;
     bool all = true;
     for (const FunctionSlot& slot : EFXSlots) {
         *slot.pointer = alGetProcAddress(slot.name);
@@ -212,10 +200,8 @@ void ClearEFXFunctions() {
 // The buffer-mode entry points are never bound, so X-RAM is never used.
 bool CheckXRam(ALCdevice* device) {
     ClearXRam();
-    if (!alcIsExtensionPresent || !alcIsExtensionPresent(device, "EAX-RAM"))
-        return false;
-    if (!EAXSetBufferMode || !EAXGetBufferMode || !alGetEnumValue)
-        return false;
+    if (!alcIsExtensionPresent || !alcIsExtensionPresent(device, "EAX-RAM")) return false;
+    if (!EAXSetBufferMode || !EAXGetBufferMode || !alGetEnumValue) return false;
     AL_EAX_RAM_SIZE = alGetEnumValue("AL_EAX_RAM_SIZE");
     AL_EAX_RAM_FREE = alGetEnumValue("AL_EAX_RAM_FREE");
     AL_STORAGE_AUTOMATIC = alGetEnumValue("AL_STORAGE_AUTOMATIC");
@@ -231,18 +217,15 @@ void ClearXRam() {
 }
 
 const char* GetOpenALDeviceList() {
-    if (!alcIsExtensionPresent || !alcGetString)
-        return nullptr;
+    if (!alcIsExtensionPresent || !alcGetString) return nullptr;
     if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT"))
         return alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER);
-    if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT"))
-        return alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
+    if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT")) return alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
     return nullptr;
 }
 
 const char* GetDefaultOpenALDevice() {
-    if (!alcIsExtensionPresent || !alcGetString)
-        return nullptr;
+    if (!alcIsExtensionPresent || !alcGetString) return nullptr;
     if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT"))
         return alcGetString(nullptr, ALC_DEFAULT_ALL_DEVICES_SPECIFIER);
     if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT"))
@@ -258,18 +241,15 @@ void ListOpenALDevices() {
     }
     for (const char* name = list; *name; name += std::strlen(name) + 1) {
         ALCdevice* device = alcOpenDevice(name);
-        if (!device)
-            continue;
+        if (!device) continue;
         const char* specifier = alcGetString ? alcGetString(device, ALC_DEVICE_SPECIFIER) : nullptr;
         ALCint major = 0, minor = 0;
-        if (alcGetIntegerv)
-            alcGetIntegerv(device, ALC_MAJOR_VERSION, 1, &major);
+        if (alcGetIntegerv) alcGetIntegerv(device, ALC_MAJOR_VERSION, 1, &major);
         if (major == 0) {
             PutInfoA(platform::CodePageUtf8, "OpenAL设备: <%s>,不支持版本获取，按OpenAL 1.0标准执行",
                      specifier ? specifier : "");
         } else {
-            if (alcGetIntegerv)
-                alcGetIntegerv(device, ALC_MINOR_VERSION, 1, &minor);
+            if (alcGetIntegerv) alcGetIntegerv(device, ALC_MINOR_VERSION, 1, &minor);
             PutInfoA(platform::CodePageUtf8, "OpenAL设备: <%s>,支持OpenAL特性版本: %d.%d", specifier ? specifier : "",
                      major, minor);
         }
@@ -279,15 +259,13 @@ void ListOpenALDevices() {
 
 bool InitOpenALDevice(const char16_t* libraryName, const char16_t* deviceName, bool listDevices) {
     const std::string device = ToUtf8(deviceName);
-    if (!InitOpenAL(libraryName, device.empty() ? nullptr : device.c_str(), listDevices))
-        return false;
+    if (!InitOpenAL(libraryName, device.empty() ? nullptr : device.c_str(), listDevices)) return false;
     LogOpenALInfo();
     return true;
 }
 
 bool InitOpenAL(const char16_t* libraryName, const char* deviceName, bool listDevices) {
-    if (!OpenALModule && !LoadOpenALLibrary(libraryName))
-        return false;
+    if (!OpenALModule && !LoadOpenALLibrary(libraryName)) return false;
     LoadALCFunctions();
     if (!RequireFunctions({{u"alcOpenDevice", alcOpenDevice != nullptr},
                            {u"alcCloseDevice", alcCloseDevice != nullptr},
@@ -297,8 +275,7 @@ bool InitOpenAL(const char16_t* libraryName, const char* deviceName, bool listDe
         CloseOpenAL();
         return false;
     }
-    if (listDevices)
-        ListOpenALDevices();
+    if (listDevices) ListOpenALDevices();
 
     const bool usingDefault = !deviceName || !*deviceName;
     if (usingDefault) {
@@ -364,12 +341,9 @@ bool InitOpenAL(const char16_t* libraryName, const char* deviceName, bool listDe
 
 void CloseOpenAL() {
     if (OpenALModule) {
-        if (alcMakeContextCurrent)
-            alcMakeContextCurrent(nullptr);
-        if (OpenALContext && alcDestroyContext)
-            alcDestroyContext(OpenALContext);
-        if (OpenALDevice && alcCloseDevice)
-            alcCloseDevice(OpenALDevice);
+        if (alcMakeContextCurrent) alcMakeContextCurrent(nullptr);
+        if (OpenALContext && alcDestroyContext) alcDestroyContext(OpenALContext);
+        if (OpenALDevice && alcCloseDevice) alcCloseDevice(OpenALDevice);
         platform::CloseSystemLibrary(OpenALModule);
         OpenALModule = nullptr;
         OpenALDevice = nullptr;
@@ -386,27 +360,38 @@ void CloseOpenAL() {
 
 const char16_t* CheckALError(const char* sourcePath, int line) {
     AudioLock lock;
-    if (!alGetError)
-        return u"VezuZAVE/OpenAL 未初始化!";
+    if (!alGetError) return u"VezuZAVE/OpenAL 未初始化!";
     const ALenum error = alGetError();
-    if (error == AL_NO_ERROR)
-        return nullptr;
+    if (error == AL_NO_ERROR) return nullptr;
     // The texts are constants, so the pointer stays valid whichever thread reports next.
     const char16_t* text;
     switch (error) {
-    case -1: text = u"无效的值"; break;
-    case AL_INVALID_NAME: text = u"无效的名称"; break;
-    case AL_INVALID_ENUM: text = u"无效的枚举"; break;
-    case AL_INVALID_VALUE: text = u"无效的量"; break;
-    case AL_INVALID_OPERATION: text = u"无效的操作"; break;
-    case AL_OUT_OF_MEMORY: text = u"内存不足"; break;
-    default: text = u"未知错误！"; break;
+    case -1:
+        text = u"无效的值";
+        break;
+    case AL_INVALID_NAME:
+        text = u"无效的名称";
+        break;
+    case AL_INVALID_ENUM:
+        text = u"无效的枚举";
+        break;
+    case AL_INVALID_VALUE:
+        text = u"无效的量";
+        break;
+    case AL_INVALID_OPERATION:
+        text = u"无效的操作";
+        break;
+    case AL_OUT_OF_MEMORY:
+        text = u"内存不足";
+        break;
+    default:
+        text = u"未知错误！";
+        break;
     }
     char16_t source[256] = {};
     if (sourcePath && *sourcePath) {
         std::u16string path = ToUtf16(sourcePath);
-        if (path.size() > 255)
-            path.resize(255);
+        if (path.size() > 255) path.resize(255);
         std::memcpy(source, path.data(), path.size() * sizeof(char16_t));
     }
     PutInfo(u"OpenAL错误<%s><%d>:%s", source, line, text);
@@ -416,35 +401,39 @@ const char16_t* CheckALError(const char* sourcePath, int line) {
 namespace {
 int BytesPerFrame(ALenum format) {
     switch (format) {
-    case AL_FORMAT_MONO8: return 1;
-    case AL_FORMAT_MONO16: return 2;
-    case AL_FORMAT_STEREO8: return 2;
-    case AL_FORMAT_STEREO16: return 4;
-    default: return 0;
+    case AL_FORMAT_MONO8:
+        return 1;
+    case AL_FORMAT_MONO16:
+        return 2;
+    case AL_FORMAT_STEREO8:
+        return 2;
+    case AL_FORMAT_STEREO16:
+        return 4;
+    default:
+        return 0;
     }
 }
 } // namespace
 
 long double AudioTime(uint32_t bytes, ALenum format, int frequency) {
     const int frameBytes = BytesPerFrame(format);
-    if (bytes == 0 || frequency == 0 || frameBytes == 0)
-        return 0;
+    if (bytes == 0 || frequency == 0 || frameBytes == 0) return 0;
     return (long double)bytes / frequency / frameBytes;
 }
 
-int64_t AudioDataSize(ALenum format, int frames) { return int64_t(BytesPerFrame(format)) * frames; }
+int64_t AudioDataSize(ALenum format, int frames) {
+    return int64_t(BytesPerFrame(format)) * frames;
+}
 
 int CountAvailableSources() {
-    if (!alGenSources || !alGetError || !alDeleteSources)
-        return 0;
+    if (!alGenSources || !alGetError || !alDeleteSources) return 0;
     AudioLock lock;
     ALuint sources[256];
     int count = 0;
     alGetError();
     while (count < 256) {
         alGenSources(1, &sources[count]);
-        if (alGetError() != AL_NO_ERROR)
-            break;
+        if (alGetError() != AL_NO_ERROR) break;
         ++count;
     }
     if (count > 0) {
@@ -459,8 +448,7 @@ int CountAvailableSources() {
 }
 
 void LogOpenALInfo() {
-    if (!alGetString)
-        return;
+    if (!alGetString) return;
     auto text = [](ALenum param) {
         const char* value = alGetString(param);
         return value ? value : "";
@@ -481,11 +469,9 @@ void LogOpenALInfo() {
     std::string extensions = text(AL_EXTENSIONS);
     extensions += ' ';
     const char* deviceExtensions = alcGetString ? alcGetString(OpenALDevice, ALC_EXTENSIONS) : nullptr;
-    if (deviceExtensions)
-        extensions += deviceExtensions;
+    if (deviceExtensions) extensions += deviceExtensions;
     for (char& c : extensions)
-        if (c == '\n' || c == '\r')
-            c = ' ';
+        if (c == '\n' || c == '\r') c = ' ';
     size_t space = extensions.find(' ');
     if (space == std::string::npos) {
         PutInfoA(platform::CodePageUtf8, "　　支持的OpenAL扩展: %s", extensions.c_str());
@@ -494,8 +480,7 @@ void LogOpenALInfo() {
         size_t start = space + 1;
         while (start < extensions.size()) {
             size_t end = extensions.find(' ', start);
-            if (end == std::string::npos)
-                end = extensions.size();
+            if (end == std::string::npos) end = extensions.size();
             if (end > start)
                 PutInfoA(platform::CodePageUtf8, "%s%s", "                      ",
                          extensions.substr(start, end - start).c_str());
@@ -509,8 +494,7 @@ namespace {
 std::string PlugInFolder() {
     std::string folder = ToUtf8(GetString(GlobalStringId::PlugInPath));
     for (char& c : folder)
-        if (c == '\\')
-            c = '/';
+        if (c == '\\') c = '/';
     return folder;
 }
 } // namespace

@@ -8,7 +8,9 @@
 
 namespace vyx {
 
-namespace platform { struct SystemLibrary; }
+namespace platform {
+struct SystemLibrary;
+}
 
 constexpr int OpenALDeviceNameBytes = 256;
 

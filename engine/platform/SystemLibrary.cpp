@@ -27,17 +27,17 @@ SystemLibrary* OpenSystemLibrary(const char* name) {
 }
 
 void CloseSystemLibrary(SystemLibrary* library) {
-    if (library)
-        dlclose(library);
+    if (library) dlclose(library);
 }
 
 void* SystemLibrarySymbol(SystemLibrary* library, const char* name) {
-    if (!library || !name)
-        return nullptr;
+    if (!library || !name) return nullptr;
     return dlsym(library, name);
 }
 
-const char* LastSystemLibraryError() { return lastError.c_str(); }
+const char* LastSystemLibraryError() {
+    return lastError.c_str();
+}
 
 bool SystemLibraryFileExists(const char* path) {
     struct stat info;

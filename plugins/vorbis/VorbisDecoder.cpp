@@ -19,11 +19,9 @@ struct MemoryFile {
 
 size_t MemoryRead(void* target, size_t size, size_t count, void* source) {
     MemoryFile* file = static_cast<MemoryFile*>(source);
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     size_t items = (file->size - file->position) / size;
-    if (items > count)
-        items = count;
+    if (items > count) items = count;
     std::memcpy(target, file->data + file->position, items * size);
     file->position += items * size;
     return items;
@@ -39,13 +37,14 @@ int MemorySeek(void* source, ogg_int64_t offset, int whence) {
     else if (whence != SEEK_SET)
         return -1;
     ogg_int64_t target = base + offset;
-    if (target < 0 || target > ogg_int64_t(file->size))
-        return -1;
+    if (target < 0 || target > ogg_int64_t(file->size)) return -1;
     file->position = size_t(target);
     return 0;
 }
 
-long MemoryTell(void* source) { return long(static_cast<MemoryFile*>(source)->position); }
+long MemoryTell(void* source) {
+    return long(static_cast<MemoryFile*>(source)->position);
+}
 
 struct VorbisStream {
     MemoryFile file;
@@ -55,11 +54,9 @@ struct VorbisStream {
 
 // Opens the stream on the caller's bytes; only mono and stereo map onto an OpenAL format.
 VorbisStream* OpenStream(const void* data, int32_t size, int32_t* format, int32_t* frequency) {
-    if (!data || size <= 0)
-        return nullptr;
+    if (!data || size <= 0) return nullptr;
     VorbisStream* stream = new (std::nothrow) VorbisStream;
-    if (!stream)
-        return nullptr;
+    if (!stream) return nullptr;
     stream->file.data = static_cast<const uint8_t*>(data);
     stream->file.size = size_t(size);
     ov_callbacks callbacks = {MemoryRead, MemorySeek, nullptr, MemoryTell};
@@ -92,10 +89,8 @@ int32_t ReadStream(VorbisStream* stream, uint8_t* buffer, int32_t size) {
     while (done < wanted) {
         int section = 0;
         long n = ov_read(&stream->vorbis, reinterpret_cast<char*>(buffer + done), wanted - done, 0, 2, 1, &section);
-        if (n == OV_HOLE)
-            continue;
-        if (n <= 0)
-            break;
+        if (n == OV_HOLE) continue;
+        if (n <= 0) break;
         vorbis_info* info = ov_info(&stream->vorbis, section);
         if (!info || info->channels * 2 != stream->frameBytes)
             break; // a chained stream that changes its layout cannot continue in one buffer format
@@ -106,26 +101,20 @@ int32_t ReadStream(VorbisStream* stream, uint8_t* buffer, int32_t size) {
 
 bool VorbisLoad(const void* data, int32_t size, int32_t* format, void** pcm, int32_t* pcmSize, int32_t* frequency,
                 bool* loop) {
-    if (pcm)
-        *pcm = nullptr;
-    if (pcmSize)
-        *pcmSize = 0;
-    if (loop)
-        *loop = false;
-    if (!format || !pcm || !pcmSize || !frequency)
-        return false;
+    if (pcm) *pcm = nullptr;
+    if (pcmSize) *pcmSize = 0;
+    if (loop) *loop = false;
+    if (!format || !pcm || !pcmSize || !frequency) return false;
     int32_t streamFormat = 0, streamFrequency = 0;
     VorbisStream* stream = OpenStream(data, size, &streamFormat, &streamFrequency);
-    if (!stream)
-        return false;
+    if (!stream) return false;
     // Decode into a block that grows by halves; the whole result must fit an int32 size.
     const int32_t limit = 0x7FFFFFFF;
     int32_t capacity = 1 << 16, used = 0;
     uint8_t* block = static_cast<uint8_t*>(std::malloc(size_t(capacity)));
     while (block) {
         if (capacity - used < 4096) {
-            if (capacity == limit)
-                break;
+            if (capacity == limit) break;
             int32_t grown = capacity > limit - capacity / 2 ? limit : capacity + capacity / 2;
             uint8_t* larger = static_cast<uint8_t*>(std::realloc(block, size_t(grown)));
             if (!larger) {
@@ -137,8 +126,7 @@ bool VorbisLoad(const void* data, int32_t size, int32_t* format, void** pcm, int
             capacity = grown;
         }
         int32_t n = ReadStream(stream, block + used, capacity - used);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         used += n;
     }
     CloseStream(stream);
@@ -153,49 +141,47 @@ bool VorbisLoad(const void* data, int32_t size, int32_t* format, void** pcm, int
     return true;
 }
 
-void VorbisUnload(int32_t, void* pcm, int32_t, int32_t) { std::free(pcm); }
+void VorbisUnload(int32_t, void* pcm, int32_t, int32_t) {
+    std::free(pcm);
+}
 
 void* VorbisOpen(const void* data, int32_t size, int32_t* format, int32_t* frequency, double* totalSeconds) {
     int32_t streamFormat = 0, streamFrequency = 0;
     VorbisStream* stream = OpenStream(data, size, &streamFormat, &streamFrequency);
-    if (!stream)
-        return nullptr;
-    if (format)
-        *format = streamFormat;
-    if (frequency)
-        *frequency = streamFrequency;
-    if (totalSeconds)
-        *totalSeconds = ov_time_total(&stream->vorbis, -1); // negative when the length is unknown
+    if (!stream) return nullptr;
+    if (format) *format = streamFormat;
+    if (frequency) *frequency = streamFrequency;
+    if (totalSeconds) *totalSeconds = ov_time_total(&stream->vorbis, -1); // negative when the length is unknown
     return stream;
 }
 
 void VorbisClose(void* handle) {
-    if (handle)
-        CloseStream(static_cast<VorbisStream*>(handle));
+    if (handle) CloseStream(static_cast<VorbisStream*>(handle));
 }
 
 int32_t VorbisRead(void* handle, void* buffer, int32_t size) {
-    if (!handle || !buffer || size <= 0)
-        return 0;
+    if (!handle || !buffer || size <= 0) return 0;
     return ReadStream(static_cast<VorbisStream*>(handle), static_cast<uint8_t*>(buffer), size);
 }
 
 void VorbisRestart(void* handle) {
-    if (handle)
-        ov_pcm_seek(&static_cast<VorbisStream*>(handle)->vorbis, 0);
+    if (handle) ov_pcm_seek(&static_cast<VorbisStream*>(handle)->vorbis, 0);
 }
 
 } // namespace
 
 #define ORVEX_EXPORT extern "C" __attribute__((visibility("default")))
 
-ORVEX_EXPORT int32_t GetPlugInVersion() { return vyx::AudioPlugInInterfaceVersion; }
+ORVEX_EXPORT int32_t GetPlugInVersion() {
+    return vyx::AudioPlugInInterfaceVersion;
+}
 
-ORVEX_EXPORT const char16_t* GetPlugInIntro() { return u"Audio.VorbisOGG: Ogg Vorbis decoder, 2026-12"; }
+ORVEX_EXPORT const char16_t* GetPlugInIntro() {
+    return u"Audio.VorbisOGG: Ogg Vorbis decoder, 2026-12";
+}
 
 ORVEX_EXPORT bool GetPlugInInterface(int32_t version, void* table) {
-    if (version != vyx::AudioPlugInInterfaceVersion || !table)
-        return false;
+    if (version != vyx::AudioPlugInInterfaceVersion || !table) return false;
     vyx::AudioPlugInInterface* decoder = static_cast<vyx::AudioPlugInInterface*>(table);
     decoder->Load = VorbisLoad;
     decoder->Unload = VorbisUnload;

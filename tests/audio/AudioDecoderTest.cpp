@@ -126,8 +126,7 @@ TEST_F(AudioDecoderTest, WavDecoderReadsPcmFilesAndRefusesTheRest) {
     for (const WavCase& c : cases) {
         const Decoded d = LoadWhole(wav, c.file);
         EXPECT_EQ(d.ok, c.ok) << c.what;
-        if (!c.ok)
-            continue;
+        if (!c.ok) continue;
         EXPECT_EQ(d.format, c.format) << c.what;
         EXPECT_EQ(d.frequency, c.frequency) << c.what;
         EXPECT_EQ(d.size, c.size) << c.what;

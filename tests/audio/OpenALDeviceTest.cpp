@@ -16,7 +16,9 @@ using namespace vyx;
 namespace {
 
 const std::string FakeFolder = std::string(ORVEX_TEST_BIN_DIR) + "/fakeal";
-std::string FakeLibrary(const std::string& variant) { return FakeFolder + "/fakeal_" + variant + ".so"; }
+std::string FakeLibrary(const std::string& variant) {
+    return FakeFolder + "/fakeal_" + variant + ".so";
+}
 
 class OpenALDeviceTest : public ::testing::Test {
 protected:
@@ -51,8 +53,7 @@ TEST_F(OpenALDeviceTest, OpenALSoftWritesItsInformationBlock) {
     EXPECT_TRUE(log.Has("           X-RAM支持: 否"));
     EXPECT_TRUE(log.Has("　　支持的OpenAL扩展: "));
     const std::vector<std::string> lines = log.Lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(22, ' ') + "ALC_EXT_EFX"), lines.end())
-        << log.Dump();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(22, ' ') + "ALC_EXT_EFX"), lines.end()) << log.Dump();
     EXPECT_TRUE(OpenALHasEFX);
     EXPECT_FALSE(OpenALHasXRam);
     EXPECT_NE(alGenEffects, nullptr);
@@ -125,10 +126,10 @@ struct FallbackCase {
     const char* device;
     bool list;
     bool ok;
-    std::vector<std::string> lines;   // each must be in the log
-    std::string error;                // the one error line, or empty for none
-    std::string calls;                // the runtime's calls must hold this, in order
-    const char* finalDevice;          // OpenALDeviceName after a success
+    std::vector<std::string> lines; // each must be in the log
+    std::string error;              // the one error line, or empty for none
+    std::string calls;              // the runtime's calls must hold this, in order
+    const char* finalDevice;        // OpenALDeviceName after a success
 };
 
 class OpenALFallbackTest : public OpenALDeviceTest, public ::testing::WithParamInterface<FallbackCase> {};
@@ -172,30 +173,67 @@ TEST_P(OpenALFallbackTest, FollowsTheSetUpPath) {
 
 const FallbackCase FallbackCases[] = {
     // Without alGetProcAddress every AL entry point comes from the export table.
-    {"noproc", nullptr, false, true,
+    {"noproc",
+     nullptr,
+     false,
+     true,
      {"　　　　　最大音源数: 12", "　　　　　   EFX支持: 否", "　　支持的OpenAL版本: 1.1 Fake",
       "没有指定音频设备，按缺省设备<Fake Default>初始化，可能不是最佳选择！"},
-     "", "open:Fake Default;context;", "Fake Default"},
-    {"noenum", nullptr, false, true,
-     {"没有指定音频设备，按缺省设备初始化，可能不是最佳选择！也有可能初始化失败！", "初始化音频设备<Fake Default>完成！",
-      "　　　　　最大音源数: 12"},
-     "", "open:(null);context;", "Fake Default"},
-    {"namedfails", "Fake Second", false, true,
+     "",
+     "open:Fake Default;context;",
+     "Fake Default"},
+    {"noenum",
+     nullptr,
+     false,
+     true,
+     {"没有指定音频设备，按缺省设备初始化，可能不是最佳选择！也有可能初始化失败！",
+      "初始化音频设备<Fake Default>完成！", "　　　　　最大音源数: 12"},
+     "",
+     "open:(null);context;",
+     "Fake Default"},
+    {"namedfails",
+     "Fake Second",
+     false,
+     true,
      {"指定音频设备初始化失败，改用缺省设备！", "初始化音频设备<Fake Default>完成！"},
-     "", "open:Fake Second;open:Fake Default;context;", "Fake Default"},
-    {"nodevice", "Fake Second", false, false, {}, "使用指定设备和缺省设备均无法正常初始化音频设备！",
-     "open:Fake Second;open:Fake Default;", ""},
-    {"nodevice", nullptr, false, false, {"没有指定音频设备，按缺省设备<Fake Default>初始化，可能不是最佳选择！"}, "",
-     "open:Fake Default;", ""},
+     "",
+     "open:Fake Second;open:Fake Default;context;",
+     "Fake Default"},
+    {"nodevice",
+     "Fake Second",
+     false,
+     false,
+     {},
+     "使用指定设备和缺省设备均无法正常初始化音频设备！",
+     "open:Fake Second;open:Fake Default;",
+     ""},
+    {"nodevice",
+     nullptr,
+     false,
+     false,
+     {"没有指定音频设备，按缺省设备<Fake Default>初始化，可能不是最佳选择！"},
+     "",
+     "open:Fake Default;",
+     ""},
     {"nocontext", nullptr, false, false, {}, "关联音频设备上下文失败！", "open:Fake Default;context;", ""},
-    {"nocurrent", nullptr, false, false, {}, "关联音频设备上下文与音频设备失败！", "open:Fake Default;context;destroy;",
+    {"nocurrent",
+     nullptr,
+     false,
+     false,
+     {},
+     "关联音频设备上下文与音频设备失败！",
+     "open:Fake Default;context;destroy;",
      ""},
     // Listing opens and closes each device once before the real open.
-    {"plain", "Fake Second", true, true,
+    {"plain",
+     "Fake Second",
+     true,
+     true,
      {"OpenAL设备: <Fake Default>,支持OpenAL特性版本: 1.1", "OpenAL设备: <Fake Second>,支持OpenAL特性版本: 1.1",
-      "初始化音频设备<Fake Second>完成！", "　　支持的OpenAL扩展: AL_FAKE_EXT",
-      "                      ALC_FAKE_ONE", "                      ALC_FAKE_TWO"},
-     "", "open:Fake Default;close:Fake Default;open:Fake Second;close:Fake Second;open:Fake Second;context;",
+      "初始化音频设备<Fake Second>完成！", "　　支持的OpenAL扩展: AL_FAKE_EXT", "                      ALC_FAKE_ONE",
+      "                      ALC_FAKE_TWO"},
+     "",
+     "open:Fake Default;close:Fake Default;open:Fake Second;close:Fake Second;open:Fake Second;context;",
      "Fake Second"},
 };
 
@@ -210,9 +248,12 @@ struct TimeCase {
 
 TEST(AudioTimeTest, CountsFramesOfTheFourFormats) {
     const TimeCase cases[] = {
-        {176400, AL_FORMAT_STEREO16, 44100, 1.0L}, {8000, AL_FORMAT_MONO8, 8000, 1.0L},
-        {44100, AL_FORMAT_MONO16, 22050, 1.0L},    {8820, AL_FORMAT_STEREO8, 22050, 0.2L},
-        {176400, 0x10010, 44100, 0.0L},            {0, AL_FORMAT_MONO16, 44100, 0.0L},
+        {176400, AL_FORMAT_STEREO16, 44100, 1.0L},
+        {8000, AL_FORMAT_MONO8, 8000, 1.0L},
+        {44100, AL_FORMAT_MONO16, 22050, 1.0L},
+        {8820, AL_FORMAT_STEREO8, 22050, 0.2L},
+        {176400, 0x10010, 44100, 0.0L},
+        {0, AL_FORMAT_MONO16, 44100, 0.0L},
         {100, AL_FORMAT_MONO16, 0, 0.0L},
     };
     for (const TimeCase& c : cases)

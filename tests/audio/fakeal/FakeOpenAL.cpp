@@ -29,14 +29,20 @@ int liveSources = 0;
 unsigned nextSource = 1;
 FakeContext* current = nullptr;
 
-void Note(const std::string& text) { calls += text + ";"; }
+void Note(const std::string& text) {
+    calls += text + ";";
+}
 
 } // namespace
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
-FAKE_EXPORT const char* FakeALCalls() { return calls.c_str(); }
-FAKE_EXPORT int FakeALLiveSources() { return liveSources; }
+FAKE_EXPORT const char* FakeALCalls() {
+    return calls.c_str();
+}
+FAKE_EXPORT int FakeALLiveSources() {
+    return liveSources;
+}
 
 FAKE_EXPORT char alcIsExtensionPresent(void*, const char* name) {
 #ifdef FAKEAL_NO_ENUM
@@ -52,8 +58,7 @@ FAKE_EXPORT const char* alcGetString(void* device, int param) {
         return DefaultName;
     if (param == 0x1005) // ALC_DEVICE_SPECIFIER
         return device ? static_cast<FakeDevice*>(device)->name.c_str() : DeviceList;
-    if (param == 0x1006)
-        return "ALC_FAKE_ONE ALC_FAKE_TWO";
+    if (param == 0x1006) return "ALC_FAKE_ONE ALC_FAKE_TWO";
     return nullptr;
 }
 
@@ -64,11 +69,9 @@ FAKE_EXPORT void* alcOpenDevice(const char* name) {
 #endif
     const bool isDefault = !name || !*name || std::strcmp(name, DefaultName) == 0;
 #ifdef FAKEAL_NAMED_FAILS
-    if (!isDefault)
-        return nullptr;
+    if (!isDefault) return nullptr;
 #endif
-    if (!isDefault && std::strcmp(name, "Fake Second") != 0)
-        return nullptr;
+    if (!isDefault && std::strcmp(name, "Fake Second") != 0) return nullptr;
     return new FakeDevice{isDefault ? DefaultName : name};
 }
 
@@ -90,8 +93,7 @@ FAKE_EXPORT void* alcCreateContext(void* device, const int*) {
 
 FAKE_EXPORT char alcMakeContextCurrent(void* context) {
 #ifdef FAKEAL_NO_CURRENT
-    if (context)
-        return 0;
+    if (context) return 0;
 #endif
     current = static_cast<FakeContext*>(context);
     return 1;
@@ -103,15 +105,16 @@ FAKE_EXPORT void alcDestroyContext(void* context) {
 }
 
 FAKE_EXPORT void alcGetIntegerv(void*, int param, int size, int* values) {
-    if (size < 1 || !values)
-        return;
+    if (size < 1 || !values) return;
     if (param == 0x1000)
         *values = 1;
     else if (param == 0x1001)
         *values = 1;
 }
 
-FAKE_EXPORT int alcGetError(void*) { return 0; }
+FAKE_EXPORT int alcGetError(void*) {
+    return 0;
+}
 
 FAKE_EXPORT int alGetError() {
     int e = error;
@@ -121,11 +124,16 @@ FAKE_EXPORT int alGetError() {
 
 FAKE_EXPORT const char* alGetString(int param) {
     switch (param) {
-    case 0xB001: return "Fake Vendor";
-    case 0xB002: return "1.1 Fake";
-    case 0xB003: return "Fake Renderer";
-    case 0xB004: return "AL_FAKE_EXT";
-    default: return nullptr;
+    case 0xB001:
+        return "Fake Vendor";
+    case 0xB002:
+        return "1.1 Fake";
+    case 0xB003:
+        return "Fake Renderer";
+    case 0xB004:
+        return "AL_FAKE_EXT";
+    default:
+        return nullptr;
     }
 }
 
@@ -139,9 +147,13 @@ FAKE_EXPORT void alGenSources(int n, unsigned* sources) {
     liveSources += n;
 }
 
-FAKE_EXPORT void alDeleteSources(int n, const unsigned*) { liveSources -= n; }
+FAKE_EXPORT void alDeleteSources(int n, const unsigned*) {
+    liveSources -= n;
+}
 
-FAKE_EXPORT int alGetEnumValue(const char*) { return 0; }
+FAKE_EXPORT int alGetEnumValue(const char*) {
+    return 0;
+}
 
 #ifndef FAKEAL_NO_PROC
 FAKE_EXPORT void* alGetProcAddress(const char* name) {
@@ -158,8 +170,7 @@ FAKE_EXPORT void* alGetProcAddress(const char* name) {
     };
     Note(std::string("proc:") + name);
     for (const Entry& entry : entries)
-        if (std::strcmp(entry.name, name) == 0)
-            return entry.address;
+        if (std::strcmp(entry.name, name) == 0) return entry.address;
     return nullptr;
 }
 #endif

@@ -48,7 +48,9 @@ bool Load(const void*, int32_t, int32_t* format, void** pcm, int32_t* pcmSize, i
 #endif
 }
 
-void Unload(int32_t, void* pcm, int32_t, int32_t) { std::free(pcm); }
+void Unload(int32_t, void* pcm, int32_t, int32_t) {
+    std::free(pcm);
+}
 
 void* Open(const void*, int32_t, int32_t* format, int32_t* frequency, double* totalSeconds) {
 #ifdef FAKEDEC_NULL_HANDLE
@@ -68,13 +70,17 @@ void* Open(const void*, int32_t, int32_t* format, int32_t* frequency, double* to
 #endif
 }
 
-void Close(void* handle) { delete static_cast<Tone*>(handle); }
+void Close(void* handle) {
+    delete static_cast<Tone*>(handle);
+}
 
 int32_t Read(void* handle, void* buffer, int32_t size) {
     return Render(static_cast<Tone*>(handle), static_cast<int16_t*>(buffer), size / 2) * 2;
 }
 
-void Restart(void* handle) { static_cast<Tone*>(handle)->frame = 0; }
+void Restart(void* handle) {
+    static_cast<Tone*>(handle)->frame = 0;
+}
 
 } // namespace
 
@@ -88,11 +94,12 @@ FAKE_EXPORT int32_t GetPlugInVersion() {
 #endif
 }
 
-FAKE_EXPORT const char16_t* GetPlugInIntro() { return u"stand-in decoder for tests"; }
+FAKE_EXPORT const char16_t* GetPlugInIntro() {
+    return u"stand-in decoder for tests";
+}
 
 FAKE_EXPORT bool GetPlugInInterface(int32_t version, void* table) {
-    if (version != 2)
-        return false;
+    if (version != 2) return false;
     vyx::AudioPlugInInterface* decoder = static_cast<vyx::AudioPlugInInterface*>(table);
     decoder->Load = Load;
     decoder->Unload = Unload;

@@ -46,7 +46,9 @@ uint32_t Get32(const std::string& s, size_t at) {
     return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
            uint32_t(uint8_t(s[at + 3])) << 24;
 }
-uint16_t Get16(const std::string& s, size_t at) { return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8); }
+uint16_t Get16(const std::string& s, size_t at) {
+    return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
+}
 
 } // namespace
 
@@ -127,13 +129,11 @@ std::string OggFile(const std::vector<int16_t>& samples, int rate, int channels,
                 ogg_stream_packetin(&stream, &packet);
                 while (ogg_stream_pageout(&stream, &page)) {
                     append(page);
-                    if (ogg_page_eos(&page))
-                        ended = true;
+                    if (ogg_page_eos(&page)) ended = true;
                 }
             }
         }
-        if (chunk == 0)
-            ended = true;
+        if (chunk == 0) ended = true;
     }
     while (ogg_stream_flush(&stream, &page))
         append(page);
@@ -147,13 +147,11 @@ std::string OggFile(const std::vector<int16_t>& samples, int rate, int channels,
 
 bool ReadRecording(const std::string& path, Recording& out) {
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
+    if (!file) return false;
     std::stringstream buffer;
     buffer << file.rdbuf();
     const std::string s = buffer.str();
-    if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0)
-        return false;
+    if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0) return false;
     size_t pos = 12;
     int tag = 0, bits = 0;
     out = Recording();
@@ -166,13 +164,10 @@ bool ReadRecording(const std::string& path, Recording& out) {
             out.channels = Get16(s, body + 2);
             out.rate = int(Get32(s, body + 4));
             bits = Get16(s, body + 14);
-            if (tag == 0xFFFE && size >= 26 && body + 26 <= s.size())
-                tag = Get16(s, body + 24);
+            if (tag == 0xFFFE && size >= 26 && body + 26 <= s.size()) tag = Get16(s, body + 24);
         } else if (id == "data") {
-            if (size > s.size() - body)
-                size = s.size() - body;
-            if (out.channels <= 0 || (bits != 16 && bits != 32))
-                return false;
+            if (size > s.size() - body) size = s.size() - body;
+            if (out.channels <= 0 || (bits != 16 && bits != 32)) return false;
             const size_t sampleBytes = size_t(bits / 8);
             const size_t frames = size / (sampleBytes * size_t(out.channels));
             out.mono.resize(frames);
@@ -204,18 +199,15 @@ namespace {
 void Range(const Recording& r, double start, double end, size_t& from, size_t& to) {
     from = size_t(std::max(0.0, start) * r.rate);
     to = size_t(std::max(0.0, end) * r.rate);
-    if (to > r.mono.size())
-        to = r.mono.size();
-    if (from > to)
-        from = to;
+    if (to > r.mono.size()) to = r.mono.size();
+    if (from > to) from = to;
 }
 } // namespace
 
 double ZeroCrossingFrequency(const Recording& r, double start, double end) {
     size_t from, to;
     Range(r, start, end, from, to);
-    if (to - from < 2)
-        return 0;
+    if (to - from < 2) return 0;
     // Rising crossings with hysteresis, so noise around zero does not count.
     const double h = 0.3 * RmsLevel(r, start, end);
     int crossings = 0;
@@ -226,22 +218,19 @@ double ZeroCrossingFrequency(const Recording& r, double start, double end) {
             low = true;
         } else if (low && r.mono[i] > h) {
             low = false;
-            if (crossings == 0)
-                first = i;
+            if (crossings == 0) first = i;
             last = i;
             ++crossings;
         }
     }
-    if (crossings < 2)
-        return 0;
+    if (crossings < 2) return 0;
     return double(crossings - 1) * r.rate / double(last - first);
 }
 
 double RmsLevel(const Recording& r, double start, double end) {
     size_t from, to;
     Range(r, start, end, from, to);
-    if (to == from)
-        return 0;
+    if (to == from) return 0;
     double sum = 0;
     for (size_t i = from; i < to; ++i)
         sum += double(r.mono[i]) * r.mono[i];
@@ -283,10 +272,8 @@ std::string OpenALConfig(const std::string& waveFile, int sources) {
     std::string text = "[general]\n";
     text += waveFile.empty() ? "drivers=null\n" : "drivers=wave\n";
     text += "channels=stereo\nsample-type=int16\nfrequency=44100\n";
-    if (sources > 0)
-        text += "sources=" + std::to_string(sources) + "\n";
-    if (!waveFile.empty())
-        text += "[wave]\nfile=" + waveFile + "\n";
+    if (sources > 0) text += "sources=" + std::to_string(sources) + "\n";
+    if (!waveFile.empty()) text += "[wave]\nfile=" + waveFile + "\n";
     return text;
 }
 
@@ -296,7 +283,9 @@ void UseOpenALConfig(const std::string& configPath) {
     setenv("ALSOFT_LOGLEVEL", "0", 1);
 }
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 namespace {
 
@@ -309,8 +298,7 @@ std::vector<CapturedLine> captured;
 vyx::LogInterface* savedLog = nullptr;
 
 std::string FromWide(const char16_t* text, int length) {
-    if (!text || length == 0)
-        return std::string();
+    if (!text || length == 0) return std::string();
     std::u16string copy(text, length < 0 ? std::char_traits<char16_t>::length(text) : size_t(length));
     int bytes = vyx::platform::WideToMultiByte(vyx::platform::CodePageUtf8, copy.c_str(), -1, nullptr, 0);
     std::string out(size_t(bytes > 0 ? bytes : 1), '\0');
@@ -320,11 +308,9 @@ std::string FromWide(const char16_t* text, int length) {
 }
 
 std::string FromNarrow(int32_t codePage, const char* text) {
-    if (!text)
-        return std::string();
+    if (!text) return std::string();
     int units = vyx::platform::MultiByteToWide(codePage, text, -1, nullptr, 0);
-    if (units <= 0)
-        return text;
+    if (units <= 0) return text;
     std::u16string wide(size_t(units), u'\0');
     vyx::platform::MultiByteToWide(codePage, text, -1, wide.data(), units);
     return FromWide(wide.c_str(), -1);
@@ -336,23 +322,37 @@ void Keep(std::string text, bool error) {
 }
 
 extern "C" {
-bool CaptureInit(const char16_t*, const char16_t*, int32_t, bool) { return true; }
+bool CaptureInit(const char16_t*, const char16_t*, int32_t, bool) {
+    return true;
+}
 void CaptureClose() {}
-void CaptureNewLine() { Keep(std::string(), false); }
-void CaptureWrite(const char16_t* text, int32_t length) { Keep(FromWide(text, length), false); }
-void CaptureWriteLine(const char16_t* text) { Keep(FromWide(text, -1), false); }
+void CaptureNewLine() {
+    Keep(std::string(), false);
+}
+void CaptureWrite(const char16_t* text, int32_t length) {
+    Keep(FromWide(text, length), false);
+}
+void CaptureWriteLine(const char16_t* text) {
+    Keep(FromWide(text, -1), false);
+}
 void CaptureWriteA(int32_t codePage, const char* text, int32_t bytes) {
     Keep(FromNarrow(codePage, std::string(text, size_t(bytes)).c_str()), false);
 }
-void CaptureWriteLineA(int32_t codePage, const char* text) { Keep(FromNarrow(codePage, text), false); }
+void CaptureWriteLineA(int32_t codePage, const char* text) {
+    Keep(FromNarrow(codePage, text), false);
+}
 void CaptureShowWarning(const char16_t*) {}
 void CaptureShowWarningA(int32_t, const char*) {}
-void CaptureWriteError(const char16_t* text) { Keep(FromWide(text, -1), true); }
-void CaptureWriteErrorA(int32_t codePage, const char* text) { Keep(FromNarrow(codePage, text), true); }
+void CaptureWriteError(const char16_t* text) {
+    Keep(FromWide(text, -1), true);
+}
+void CaptureWriteErrorA(int32_t codePage, const char* text) {
+    Keep(FromNarrow(codePage, text), true);
+}
 }
 
-vyx::LogInterface captureTable = {CaptureInit,        CaptureClose,        CaptureNewLine,      CaptureWrite,
-                                  CaptureWriteLine,   CaptureWriteA,       CaptureWriteLineA,   CaptureShowWarning,
+vyx::LogInterface captureTable = {CaptureInit,         CaptureClose,      CaptureNewLine,    CaptureWrite,
+                                  CaptureWriteLine,    CaptureWriteA,     CaptureWriteLineA, CaptureShowWarning,
                                   CaptureShowWarningA, CaptureWriteError, CaptureWriteErrorA};
 
 } // namespace
@@ -363,7 +363,9 @@ LogCapture::LogCapture() {
     Clear();
 }
 
-LogCapture::~LogCapture() { vyx::EngineLog = savedLog; }
+LogCapture::~LogCapture() {
+    vyx::EngineLog = savedLog;
+}
 
 std::vector<std::string> LogCapture::Lines() const {
     std::lock_guard<std::mutex> lock(captureMutex);
@@ -377,16 +379,14 @@ std::vector<std::string> LogCapture::Errors() const {
     std::lock_guard<std::mutex> lock(captureMutex);
     std::vector<std::string> lines;
     for (const CapturedLine& line : captured)
-        if (line.error)
-            lines.push_back(line.text);
+        if (line.error) lines.push_back(line.text);
     return lines;
 }
 
 int LogCapture::Count(const std::string& text) const {
     int count = 0;
     for (const std::string& line : Lines())
-        if (line.find(text) != std::string::npos)
-            ++count;
+        if (line.find(text) != std::string::npos) ++count;
     return count;
 }
 

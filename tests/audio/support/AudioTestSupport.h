@@ -60,8 +60,7 @@ public:
 };
 
 // Polls condition every 5 ms for at most seconds; true when it became true.
-template <typename F>
-bool WaitFor(F condition, double seconds);
+template <typename F> bool WaitFor(F condition, double seconds);
 void SleepMs(int ms);
 
 } // namespace audio_test
@@ -70,12 +69,10 @@ void SleepMs(int ms);
 #include <thread>
 
 namespace audio_test {
-template <typename F>
-bool WaitFor(F condition, double seconds) {
+template <typename F> bool WaitFor(F condition, double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+        if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
