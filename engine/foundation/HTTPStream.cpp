@@ -40,6 +40,12 @@ std::string WithoutLineBreaks(const char* text) {
     return out;
 }
 
+// A line break in the host or the path would end the request line early and let the rest pass as headers
+// of its own.
+bool HasLineBreak(const char* text) {
+    return text && std::strpbrk(text, "\r\n") != nullptr;
+}
+
 const char* FindBytes(const char* data, int size, const char* what, int whatSize) {
     for (int i = 0; i + whatSize <= size; ++i)
         if (std::memcmp(data + i, what, static_cast<size_t>(whatSize)) == 0) return data + i;
@@ -104,7 +110,12 @@ void HTTPStream::Close() {
 bool HTTPStream::Open(const char* host, const char* path) {
     Close();
 
-    // The request is formatted first: one that does not fit in its 1024 bytes fails before anything is sent.
+    // The request is formatted first: one that does not fit in its 1024 bytes, or whose host or path holds a
+    // line break, fails before anything is sent.
+    if (HasLineBreak(host) || HasLineBreak(path)) {
+        PutError(u"发送HTTP下载信息失败！\n");
+        return false;
+    }
     std::string version = ToCodePage(platform::CodePageAnsi, GetString(GlobalStringId::EngineVersion));
     char request[RequestCapacity];
     int length = std::snprintf(request, sizeof request,

@@ -319,6 +319,28 @@ TEST(HTTPStream, RequestThatDoesNotFitIn1024BytesFailsBeforeConnecting) {
     EXPECT_NE(log.Text().find("发送HTTP下载信息失败！"), std::string::npos);
 }
 
+TEST(HTTPStream, LineBreakInTheHostOrPathIsRefusedBeforeConnecting) {
+    // Nothing needs to listen: a request that went as far as connecting would fail with the connect line.
+    const struct {
+        const char* host;
+        const char* path;
+    } cases[] = {
+        {"127.0.0.1", "/info.txt HTTP/1.1\r\nX-Injected: 1\r\n\r\nGET /other"},
+        {"127.0.0.1", "/info.txt\nX-Injected: 1"},
+        {"127.0.0.1\r", "/info.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ScopedLog log;
+        HTTPStream s;
+        EXPECT_FALSE(s.Open(c.host, c.path));
+        EXPECT_EQ(s.Handle, -1);
+        const std::string text = log.Text();
+        EXPECT_NE(text.find("发送HTTP下载信息失败！"), std::string::npos) << text;
+        EXPECT_EQ(text.find("连接HTTP服务器失败！"), std::string::npos) << text;
+    }
+}
+
 TEST(HTTPStream, ClosedStreamReadsMinusOneAndWritesNothing) {
     HTTPStream s;
     char buffer[4] = {};
