@@ -93,14 +93,12 @@ const char16_t* GetString(int id) {
 
 void SetString(int id, const char16_t* text) {
     if (id < FirstTableString || id > LastString) return;
-    char16_t* copy = nullptr;
-    if (text) {
-        int length = StrLen(text);
-        copy = static_cast<char16_t*>(std::malloc((static_cast<size_t>(length) + 1) * sizeof(char16_t)));
-        if (copy) {
-            std::memcpy(copy, text, static_cast<size_t>(length) * sizeof(char16_t));
-            copy[length] = 0;
-        }
+    // A null text is an empty one, and is stored as an empty copy.
+    int length = StrLen(text);
+    char16_t* copy = static_cast<char16_t*>(std::malloc((static_cast<size_t>(length) + 1) * sizeof(char16_t)));
+    if (copy) {
+        if (length > 0) std::memcpy(copy, text, static_cast<size_t>(length) * sizeof(char16_t));
+        copy[length] = 0;
     }
     // The old copy goes only after the new one is made, so a text taken from the table itself survives.
     std::free(stringTable[id]);
@@ -157,11 +155,11 @@ void InitSystemPath(SystemFolders* folders) {
         exeFolder[0] = 0;
 
     // "ORVEX": the engine folder, references expanded as for "TEMP". A value too long for its entry (before
-    // or after the expansion) counts as missing, as does an empty one (an empty folder would put the
-    // searches below in the working folder).
+    // or after the expansion) counts as missing. An empty value stays an empty folder, which the searches
+    // below never try.
     char16_t engine[FolderUnits];
     if (!platform::GetUserEnvironmentValue("ORVEX", engine, FolderUnits) ||
-        !platform::ExpandEnvironmentText(engine, folders->EnginePath, FolderUnits) || StrLen(folders->EnginePath) == 0)
+        !platform::ExpandEnvironmentText(engine, folders->EnginePath, FolderUnits))
         StrCopy(folders->EnginePath, folders->StartPath);
 
     SearchSubFolder(folders->GUIPath, folders->StartPath, exeFolder, folders->EnginePath, u"GUI");

@@ -45,7 +45,7 @@ const char16_t* GetString(int id);
 inline const char16_t* GetString(GlobalStringId id) {
     return GetString(static_cast<int>(id));
 }
-// Ids 5-16 only: frees the old copy and keeps a copy of text (null stores null). Other ids are ignored.
+// Ids 5-16 only: frees the old copy and keeps a copy of text (null counts as empty). Other ids are ignored.
 void SetString(int id, const char16_t* text);
 inline void SetString(GlobalStringId id, const char16_t* text) {
     SetString(static_cast<int>(id), text);

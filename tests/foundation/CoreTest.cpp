@@ -66,10 +66,12 @@ TEST(CoreStrings, TableIdsAreNullUntilSetAndHoldTheirOwnCopy) {
         EXPECT_NE(vyx::GetString(id), text);
         EXPECT_EQ(std::u16string(vyx::GetString(id)), u"/some/folder");
     }
-    // An empty text is a copy of its own, not null.
-    vyx::SetString(vyx::GlobalStringId::GUIPath, u"");
-    ASSERT_NE(vyx::GetString(7), nullptr);
-    EXPECT_EQ(vyx::GetString(7)[0], 0);
+    // An empty text is a copy of its own, not null; so is a null text, which counts as empty.
+    for (const char16_t* empty : {u"", static_cast<const char16_t*>(nullptr)}) {
+        vyx::SetString(vyx::GlobalStringId::GUIPath, empty);
+        ASSERT_NE(vyx::GetString(7), nullptr);
+        EXPECT_EQ(vyx::GetString(7)[0], 0);
+    }
     vyx::FreeStringTable();
     EXPECT_EQ(vyx::GetString(7), nullptr);
 }
@@ -391,7 +393,7 @@ TEST_F(CoreStart, PlugInFolderIsSearchedInTheProgramFolderFirst) {
         {"engine and start", false, true, true, "engine", "engine/Plug-Ins", "engine"},
         {"start only", false, true, true, nullptr, "start/Plug-Ins", "start"},
         {"too long a value counts as missing", false, true, true, "long", "start/Plug-Ins", "start"},
-        {"an empty value counts as missing", false, false, true, "", "start/Plug-Ins", "start"},
+        {"an empty value is an empty folder, never searched", false, true, true, "", "start/Plug-Ins", ""},
         {"references in the value are expanded", false, true, true, "%ORVEX_TEST_ROOT%/engine", "engine/Plug-Ins",
          "engine"},
     };
@@ -414,8 +416,10 @@ TEST_F(CoreStart, PlugInFolderIsSearchedInTheProgramFolderFirst) {
         ChildResult r = child.Run();
         ASSERT_TRUE(r.exited && r.exitCode == 0) << r.err;
         std::map<std::string, std::string> got = HelperLines(r.out);
+        const std::string engine = *c.expectedEngine ? dir.File(c.expectedEngine) : "";
         EXPECT_EQ(got["folder 14"], dir.File(c.expectedPlugIns));
-        EXPECT_EQ(got["folder 12"], dir.File(c.expectedEngine));
+        EXPECT_EQ(got["folder 12"], engine);
+        EXPECT_EQ(got["string 5"], engine);
         EXPECT_EQ(got["string 6"], dir.File(c.expectedPlugIns));
     }
 }
