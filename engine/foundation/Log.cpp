@@ -65,12 +65,14 @@ int Length(const char16_t* text) {
     return n;
 }
 
-// Converts bytes of 8-bit text (-1: up to the terminator, which is not counted) into the shared
-// buffer, growing it to the next multiple of 1024 units when needed; gives the units, terminated.
-// An invalid code page gives an empty text. Called under the lock.
+// Converts bytes of 8-bit text (negative: the zero-terminated text, measured with its terminator)
+// into the shared buffer, growing it to the next multiple of 1024 units when the measure exceeds
+// it; gives the units without the terminator, which always follows them. An invalid code page
+// gives an empty text. Called under the lock.
 int Convert(int codePage, const char* text, int bytes) {
-    if (bytes < 0) bytes = text ? static_cast<int>(std::strlen(text)) : 0;
-    int needed = text && bytes > 0 ? platform::MultiByteToWide(codePage, text, bytes, nullptr, 0) : 0;
+    if (!text) bytes = 0;
+    if (bytes < 0) bytes = -1;
+    int needed = bytes != 0 ? platform::MultiByteToWide(codePage, text, bytes, nullptr, 0) : 0;
     if (needed < 0) needed = 0;
     if (!conversion || needed > conversionCapacity) {
         int capacity = needed > conversionCapacity ? (needed + ConversionStep - 1) / ConversionStep * ConversionStep
@@ -82,10 +84,19 @@ int Convert(int codePage, const char* text, int bytes) {
         conversion = grown;
         conversionCapacity = capacity;
     }
-    int units = needed > 0 ? platform::MultiByteToWide(codePage, text, bytes, conversion, conversionCapacity) : 0;
+    int units = needed > 0 ? platform::MultiByteToWide(codePage, text, bytes, conversion, conversionCapacity + 1) : 0;
     if (units < 0) units = 0;
+    if (bytes < 0 && units > 0) --units;  // the terminator converted with the text
     conversion[units] = 0;
     return units;
+}
+
+// A fresh conversion buffer of 1024 units (none with allocate false).
+void ResetConversion(bool allocate) {
+    std::free(conversion);
+    conversion = nullptr;
+    conversionCapacity = 0;
+    if (allocate) Convert(0, nullptr, 0);
 }
 
 void LogWrite(const char16_t* text, int32_t length) {
@@ -105,7 +116,7 @@ void LogNewLine() {
 void LogWriteA(int32_t codePage, const char* text, int32_t bytes) {
     std::lock_guard<std::recursive_mutex> hold(LogLock());
     if (logFile < 0) return;
-    int units = Convert(codePage, text, bytes < 0 ? 0 : bytes);
+    int units = Convert(codePage, text, bytes);
     LogWrite(conversion, units);
 }
 
@@ -159,18 +170,21 @@ void LogClose() {
     console = -1;
     platform::CloseFile(logFile);
     logFile = -1;
-    std::free(conversion);
-    conversion = nullptr;
-    conversionCapacity = 0;
+    ResetConversion(false);
 }
 
 bool LogInit(const char16_t* folder, const char16_t* name, int32_t, bool dialogs) {
     std::lock_guard<std::recursive_mutex> hold(LogLock());
-    if (logFile >= 0) LogClose();
+    // A log already open keeps its file while the new one is created, so that the new log takes the
+    // next free name instead of emptying the old one; the old file is then let go as it is.
+    const int previousFile = logFile, previousConsole = console;
+    logFile = -1;
+    console = -1;
     std::u16string base = folder ? folder : u"";
     base += u'\\';
     base += name ? name : u"";
-    for (int n = 0; n < MaxRetries && logFile < 0; ++n) {
+    int file = -1;
+    for (int n = 0; n < MaxRetries && file < 0; ++n) {
         std::u16string candidate = base;
         if (n > 0) {
             std::string digits = std::to_string(n);
@@ -179,18 +193,24 @@ bool LogInit(const char16_t* folder, const char16_t* name, int32_t, bool dialogs
         }
         candidate += u".Loginfo";
         int error = 0;
-        logFile = platform::OpenFile(candidate.c_str(), platform::FileAccess::Write, platform::FileShare::None,
-                                     platform::FileCreate::CreateAlways, &error);
+        file = platform::OpenFile(candidate.c_str(), platform::FileAccess::Write, platform::FileShare::None,
+                                  platform::FileCreate::CreateAlways, &error);
         // A missing folder fails for every name alike: no need to try the others.
-        if (logFile < 0 && error == ENOENT) break;
+        if (file < 0 && error == ENOENT) break;
     }
-    if (logFile < 0) {
+    if (previousFile >= 0) {
+        platform::CloseFile(previousFile);
+        platform::CloseConsole(previousConsole);
+    }
+    ResetConversion(false);
+    if (file < 0) {
         char16_t text[LineUnits + 1];
         platform::WideFormat(text, sizeof text / sizeof text[0], u"创建日志文件<%s><%s>失败", folder ? folder : u"",
                              name ? name : u"");
         platform::ShowMessageBox(text, u"Warning", platform::MessageBoxOk | platform::MessageBoxIconStop);
         return false;
     }
+    logFile = file;
     console = platform::OpenConsole();
     const uint8_t bom[2] = {0xFF, 0xFE};
     WriteBytes(bom, 2);
@@ -202,7 +222,7 @@ bool LogInit(const char16_t* folder, const char16_t* name, int32_t, bool dialogs
                          local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
     LogWriteLine(header);
     WriteUnitsLine(nullptr, 0);
-    Convert(0, nullptr, 0);  // the conversion buffer, 1024 units
+    ResetConversion(true);
     errorDialogs = dialogs;
     return true;
 }

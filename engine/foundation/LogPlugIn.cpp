@@ -31,8 +31,11 @@ LogPlugIn* InitLogPlugIn(const char16_t* folder, const char16_t* name, int codeP
 }
 
 LogPlugIn* InitLog() {
-    char16_t path[260];
-    if (!platform::GetExecutablePath(path, 260)) path[0] = 0;
+    // The program's path, cut to 259 units as a 260-unit path buffer keeps it.
+    constexpr int PathUnits = 260;
+    char16_t path[4097];
+    if (!platform::GetExecutablePath(path, 4097)) path[0] = 0;
+    path[PathUnits - 1] = 0;
     // The folder ends at the last separator; an extension is cut only inside the file name itself,
     // never at a '.' of a folder (a Linux program usually has none).
     char16_t* file = path;

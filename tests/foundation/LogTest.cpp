@@ -279,6 +279,23 @@ TEST_F(LogTest, AHeldNameIsSkippedForTheNextNumberAndNotEmptied) {
     EXPECT_EQ(lines[5], u"third");
 }
 
+// Opening the log again while it is open never empties the open file: the new log takes the next
+// name and the old one stays as it was, without a close line.
+TEST_F(LogTest, OpeningAgainTakesTheNextNameAndLeavesTheOpenLogAsItIs) {
+    ASSERT_NE(Open(), nullptr);
+    PutInfo(u"first");
+    ASSERT_NE(Open(), nullptr);
+    PutInfo(u"second");
+    Close();
+    const std::vector<std::u16string> first = Lines();
+    ASSERT_EQ(first.size(), 6u);
+    EXPECT_EQ(first[5], u"first");
+    const std::vector<std::u16string> second = Lines("Run.1.Loginfo");
+    ASSERT_GE(second.size(), 6u);
+    EXPECT_EQ(second[5], u"second");
+    EXPECT_EQ(second.back(), u"关闭日志!");
+}
+
 TEST_F(LogTest, TheLogPlugInIsKind1AndTheFirstPlugIn) {
     LogPlugIn* log = Open();
     ASSERT_NE(log, nullptr);
