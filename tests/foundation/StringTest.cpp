@@ -1,11 +1,14 @@
 #include "foundation/String.h"
 
+#include "foundation/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 using vyx::String;
 
@@ -232,6 +235,37 @@ TEST(String, EightBitConstructorUsesUtf8AsSystemCodePage) {
     EXPECT_EQ(Units(String("h\xC3\xA9llo")), u"h\u00E9llo");
     EXPECT_EQ(String(static_cast<const char*>(nullptr)).Body(), nullptr);
     EXPECT_EQ(String("").Body(), nullptr);
+}
+
+namespace {
+
+std::vector<std::u16string> errorLines;
+
+void RecordError(const char16_t* text) {
+    errorLines.emplace_back(text ? text : u"");
+}
+
+// Catches the log's error lines for the length of a test.
+struct RecordedErrors {
+    RecordedErrors() {
+        errorLines.clear();
+        auto* table = new vyx::LogInterface{};
+        table->WriteError = &RecordError;
+        vyx::SetEngineLog(table);
+    }
+    ~RecordedErrors() { vyx::SetEngineLog(nullptr); }
+};
+
+} // namespace
+
+TEST(String, SetMultiByteLogsAnInvalidCodePage) {
+    RecordedErrors errors;
+    String s(u"keep");
+    s.SetMultiByte(12345, "abc");
+    s.SetMultiByte(0, "\xFF"); // the system code page is not tested: bad bytes become U+FFFD
+    ASSERT_EQ(errorLines.size(), 1u);
+    EXPECT_EQ(errorLines[0], u"无效的代码页<12345>");
+    EXPECT_EQ(Units(s), u"\uFFFD");
 }
 
 TEST(String, SetMultiByteKeepsTheTextOnBadInput) {
