@@ -10,6 +10,8 @@
 #include "foundation/Core.h"
 #include "foundation/MemStream.h"
 #include "foundation/PlugInManager.h"
+#include "foundation/VAQ.h"
+#include "tools/VaqWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +170,28 @@ TEST_F(AudioBufferTest, APlayerLeavesNoBufferBehind) {
     }
     EXPECT_FALSE(alIsSource(source));
     EXPECT_FALSE(log.Has("OpenAL错误")) << log.Dump();
+}
+
+// The game's way: effects and music read from package members.
+TEST_F(AudioBufferTest, EffectsAndMusicLoadFromPackageMembers) {
+    const std::string ogg = audio_test::OggFile(audio_test::MakeTone(440, 0.2, 22050, 1), 22050, 1);
+    VaqWriter writer;
+    writer.AddStored(u"sound/click.ogg", ogg.data(), ogg.size());
+    writer.AddStored(u"music/track.ogg", ogg.data(), ogg.size());
+    ASSERT_TRUE(writer.Save(dir.File("Sound.Vaq")));
+    std::unique_ptr<VAQ> package(OpenVaq(dir.FileU16("Sound.Vaq").c_str()));
+    ASSERT_NE(package, nullptr) << log.Dump();
+
+    std::unique_ptr<Stream> member(package->LoadFile(u"sound\\click.ogg", false));
+    ASSERT_NE(member, nullptr);
+    AudioBuffer buffer;
+    EXPECT_TRUE(buffer.Load(member.get(), AudioFileVorbisOGG)) << log.Dump();
+    EXPECT_NEAR(buffer.Length, 0.2, 0.01);
+
+    AudioPlayer player;
+    EXPECT_TRUE(player.Load(package.get(), u"music\\track.ogg", AudioFileNone)) << log.Dump();
+    EXPECT_NEAR(double(player.TotalTime), 0.2, 0.01);
+    EXPECT_FALSE(player.Load(package.get(), u"music\\missing.ogg", AudioFileNone));
 }
 
 TEST(AudioWithoutOpenALTest, EveryOperationDoesNothing) {
