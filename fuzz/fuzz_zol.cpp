@@ -13,6 +13,12 @@ namespace {
 
 constexpr size_t HeaderSize = 3;
 
+} // namespace
+
+#ifndef ZOL_SEED_WRITER
+
+namespace {
+
 struct Shape {
     int32_t width, height, channels;
 };
@@ -22,8 +28,6 @@ Shape ShapeOf(const uint8_t* header) {
 }
 
 } // namespace
-
-#ifndef ZOL_SEED_WRITER
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < HeaderSize || size - HeaderSize > 0x7FFFFFFF) return 0;
