@@ -85,8 +85,10 @@ public:
     // Comparison of a stored name with the first length units of a path part, the terminator taking
     // part: the difference of the first unequal units.
     static int CompareName(const String& name, const char16_t* part, int length) {
-        const char16_t* text = name.Text();
-        const int nameLength = name.Length;
+        // The body directly: this runs for every step of every lookup.
+        const PrivateString* body = name.Body();
+        const char16_t* text = body ? body->Data : nullptr;
+        const int nameLength = body ? body->Length : 0;
         for (int i = 0; i <= nameLength; ++i) {
             const int a = i < nameLength ? text[i] : 0;
             const int b = i < length ? part[i] : 0;

@@ -1,0 +1,151 @@
+// Member lookups in a 10,000-member package: one of 100 folders of 100 members, one with a single
+// folder of 10,000.
+// Paths are asked for in mixed ASCII case, as callers do; the directory is held in memory.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/MemStream.h"
+#include "foundation/VAQ3.h"
+#include "tools/VaqWriter.h"
+
+namespace {
+
+constexpr int Folders = 100, PerFolder = 100, Members = Folders * PerFolder;
+
+std::u16string Wide(const char* text) {
+    std::u16string out;
+    for (const char* p = text; *p; ++p)
+        out += char16_t(*p);
+    return out;
+}
+
+std::u16string NestedPath(int i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Pictures%02d\\Member%05d.TEX", i / PerFolder, i);
+    return Wide(name);
+}
+
+std::u16string FlatPath(int i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "All\\Sound%05d.Wav", i);
+    return Wide(name);
+}
+
+std::vector<uint8_t> BuildPackage(std::u16string (*path)(int)) {
+    vyx::VaqWriter writer;
+    for (int i = 0; i < Members; ++i)
+        writer.AddStored(path(i), "data", 4);
+    return writer.Bytes();
+}
+
+const std::vector<uint8_t>& PackageBytes(bool flat) {
+    static const std::vector<uint8_t> nested = BuildPackage(NestedPath);
+    static const std::vector<uint8_t> single = BuildPackage(FlatPath);
+    return flat ? single : nested;
+}
+
+std::unique_ptr<vyx::VAQ3> OpenPackage(bool flat = false) {
+    const std::vector<uint8_t>& bytes = PackageBytes(flat);
+    auto* stream = new vyx::MemStream(int64_t(bytes.size()), false);
+    std::memcpy(stream->Data, bytes.data(), bytes.size());
+    return std::make_unique<vyx::VAQ3>(stream);
+}
+
+// 4096 paths spread over the package, in an order that does not follow the directory.
+std::vector<std::u16string> Lookups(std::u16string (*path)(int), bool lowerCase) {
+    std::vector<std::u16string> out;
+    uint32_t x = 1;
+    for (int i = 0; i < 4096; ++i) {
+        x = x * 22695477u + 1;
+        std::u16string p = path(int((x >> 8) % Members));
+        if (lowerCase)
+            for (char16_t& c : p)
+                if (c >= u'A' && c <= u'Z')
+                    c = char16_t(c + 32);
+        out.push_back(p);
+    }
+    return out;
+}
+
+void FileExistNested(benchmark::State& state) {
+    auto package = OpenPackage();
+    const auto paths = Lookups(NestedPath, false);
+    size_t i = 0, found = 0;
+    for (auto _ : state) {
+        found += package->FileExist(paths[i++ & 4095].c_str());
+    }
+    if (found != size_t(state.iterations()))
+        state.SkipWithError("a member was not found");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(FileExistNested);
+
+void FileExistFlat(benchmark::State& state) {
+    auto package = OpenPackage(true);
+    const auto paths = Lookups(FlatPath, false);
+    size_t i = 0, found = 0;
+    for (auto _ : state) {
+        found += package->FileExist(paths[i++ & 4095].c_str());
+    }
+    if (found != size_t(state.iterations()))
+        state.SkipWithError("a member was not found");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(FileExistFlat);
+
+// FindFile takes lower-case paths as they are, without the copy into the path buffer.
+void FindFileNested(benchmark::State& state) {
+    auto package = OpenPackage();
+    const auto paths = Lookups(NestedPath, true);
+    size_t i = 0, found = 0;
+    for (auto _ : state) {
+        found += package->FindFile(paths[i++ & 4095].c_str(), nullptr) != nullptr;
+    }
+    if (found != size_t(state.iterations()))
+        state.SkipWithError("a member was not found");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(FindFileNested);
+
+void MissingMember(benchmark::State& state) {
+    auto package = OpenPackage();
+    size_t found = 0;
+    for (auto _ : state) {
+        found += package->FileExist(u"Pictures42\\NoSuchMember.tex");
+    }
+    benchmark::DoNotOptimize(found);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(MissingMember);
+
+// Looking a member up and opening it as a window stream onto the package.
+void OpenMemberStream(benchmark::State& state) {
+    auto package = OpenPackage();
+    const auto paths = Lookups(NestedPath, false);
+    size_t i = 0;
+    for (auto _ : state) {
+        vyx::Stream* stream = package->LoadFile(paths[i++ & 4095].c_str(), false);
+        benchmark::DoNotOptimize(stream);
+        delete stream;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(OpenMemberStream);
+
+// Reading the whole directory of 10,000 records when the package opens.
+void ReadDirectory(benchmark::State& state) {
+    PackageBytes(false);
+    for (auto _ : state) {
+        auto package = OpenPackage();
+        if (!package->IsComplete())
+            state.SkipWithError("directory not read");
+    }
+}
+BENCHMARK(ReadDirectory)->Unit(benchmark::kMillisecond);
+
+} // namespace
