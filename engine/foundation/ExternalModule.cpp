@@ -5,7 +5,9 @@
 
 namespace vyx {
 
-ExternalModule::~ExternalModule() { Free(); }
+ExternalModule::~ExternalModule() {
+    Free();
+}
 
 bool ExternalModule::Load(const char16_t* fileName) {
     Free();
@@ -35,6 +37,8 @@ void* ExternalModule::GetFunc(const char* name) {
     return address;
 }
 
-void* ExternalModule::GetFuncQuiet(const char* name) { return platform::ModuleSymbol(Handle, name); }
+void* ExternalModule::GetFuncQuiet(const char* name) {
+    return platform::ModuleSymbol(Handle, name);
+}
 
 } // namespace vyx

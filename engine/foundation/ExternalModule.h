@@ -6,7 +6,7 @@ namespace vyx {
 class ExternalModule {
 public:
     ExternalModule() = default;
-    virtual ~ExternalModule();  // frees the module (as Free)
+    virtual ~ExternalModule(); // frees the module (as Free)
     ExternalModule(const ExternalModule&) = delete;
     ExternalModule& operator=(const ExternalModule&) = delete;
 

@@ -24,8 +24,8 @@ LogInterface* EngineLog = nullptr;
 
 namespace {
 
-constexpr int LineUnits = 1024;       // longest line the Put functions format
-constexpr int ConversionStep = 1024;  // the conversion buffer grows in steps of this many units
+constexpr int LineUnits = 1024;      // longest line the Put functions format
+constexpr int ConversionStep = 1024; // the conversion buffer grows in steps of this many units
 constexpr int MaxRetries = 65536;
 
 // Never destroyed: a thread may still log while the process exits.
@@ -36,7 +36,7 @@ std::recursive_mutex& LogLock() {
 
 int logFile = -1;
 int console = -1;
-char16_t* conversion = nullptr;  // capacity + 1 units
+char16_t* conversion = nullptr; // capacity + 1 units
 int conversionCapacity = 0;
 bool errorDialogs = false;
 
@@ -61,7 +61,8 @@ void WriteUnitsLine(const char16_t* text, int units) {
 int Length(const char16_t* text) {
     int n = 0;
     if (text)
-        while (text[n]) ++n;
+        while (text[n])
+            ++n;
     return n;
 }
 
@@ -86,7 +87,7 @@ int Convert(int codePage, const char* text, int bytes) {
     }
     int units = needed > 0 ? platform::MultiByteToWide(codePage, text, bytes, conversion, conversionCapacity + 1) : 0;
     if (units < 0) units = 0;
-    if (bytes < 0 && units > 0) --units;  // the terminator converted with the text
+    if (bytes < 0 && units > 0) --units; // the terminator converted with the text
     conversion[units] = 0;
     return units;
 }
@@ -106,7 +107,9 @@ void LogWrite(const char16_t* text, int32_t length) {
     platform::ConsoleWriteLine(console, text);
 }
 
-void LogWriteLine(const char16_t* text) { LogWrite(text, Length(text)); }
+void LogWriteLine(const char16_t* text) {
+    LogWrite(text, Length(text));
+}
 
 void LogNewLine() {
     std::lock_guard<std::recursive_mutex> hold(LogLock());
@@ -135,7 +138,9 @@ std::u16string ConvertCopy(int codePage, const char* text) {
     return std::u16string(conversion ? conversion : u"", conversion ? static_cast<size_t>(units) : 0);
 }
 
-void LogShowWarningA(int32_t codePage, const char* text) { LogShowWarning(ConvertCopy(codePage, text).c_str()); }
+void LogShowWarningA(int32_t codePage, const char* text) {
+    LogShowWarning(ConvertCopy(codePage, text).c_str());
+}
 
 void LogWriteError(const char16_t* text) {
     LogWriteLine(text);
@@ -228,14 +233,13 @@ bool LogInit(const char16_t* folder, const char16_t* name, int32_t, bool dialogs
 }
 
 const LogInterface LogTable = {
-    LogInit,      LogClose,        LogNewLine,      LogWrite,      LogWriteLine,   LogWriteA,
+    LogInit,       LogClose,       LogNewLine,      LogWrite,      LogWriteLine,   LogWriteA,
     LogWriteLineA, LogShowWarning, LogShowWarningA, LogWriteError, LogWriteErrorA,
 };
 
 // The slot a Put function calls, read under the lock; the functions themselves never go away, and
 // after CloseLog they find no file and drop the line.
-template <typename F>
-F Slot(F LogInterface::*slot) {
+template <typename F> F Slot(F LogInterface::*slot) {
     std::lock_guard<std::recursive_mutex> hold(LogLock());
     return EngineLog ? EngineLog->*slot : nullptr;
 }

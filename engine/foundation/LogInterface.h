@@ -25,17 +25,17 @@ typedef void (*LogWriteErrorAFunc)(int32_t codePage, const char* text);
 
 // Eleven entries in this order.
 struct LogInterface {
-    LogInitFunc Init;                  // 0: opens the log file
-    LogCloseFunc Close;                // 1: empty line, "关闭日志!", closes console and file
-    LogNewLineFunc NewLine;            // 2: CR LF to the file
-    LogWriteFunc Write;                // 3: length units and CR LF; the whole text to the console
-    LogWriteLineFunc WriteLine;        // 4: Write with the text's length
-    LogWriteAFunc WriteA;              // 5: 8-bit text in a code page, converted, then Write
-    LogWriteLineAFunc WriteLineA;      // 6: WriteA of a zero-terminated text
-    LogShowWarningFunc ShowWarning;    // 7: modal "Warning" box
-    LogShowWarningAFunc ShowWarningA;  // 8: ShowWarning of converted 8-bit text
-    LogWriteErrorFunc WriteError;      // 9: WriteLine, then the box when error dialogs are on
-    LogWriteErrorAFunc WriteErrorA;    // 10: WriteLineA, then the box when error dialogs are on
+    LogInitFunc Init;                 // 0: opens the log file
+    LogCloseFunc Close;               // 1: empty line, "关闭日志!", closes console and file
+    LogNewLineFunc NewLine;           // 2: CR LF to the file
+    LogWriteFunc Write;               // 3: length units and CR LF; the whole text to the console
+    LogWriteLineFunc WriteLine;       // 4: Write with the text's length
+    LogWriteAFunc WriteA;             // 5: 8-bit text in a code page, converted, then Write
+    LogWriteLineAFunc WriteLineA;     // 6: WriteA of a zero-terminated text
+    LogShowWarningFunc ShowWarning;   // 7: modal "Warning" box
+    LogShowWarningAFunc ShowWarningA; // 8: ShowWarning of converted 8-bit text
+    LogWriteErrorFunc WriteError;     // 9: WriteLine, then the box when error dialogs are on
+    LogWriteErrorAFunc WriteErrorA;   // 10: WriteLineA, then the box when error dialogs are on
 };
 
 static_assert(sizeof(LogInterface) == 11 * sizeof(void (*)()), "eleven function pointers");

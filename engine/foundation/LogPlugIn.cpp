@@ -25,7 +25,7 @@ LogPlugIn* InitLogPlugIn(const char16_t* folder, const char16_t* name, int codeP
         SetEngineLog(nullptr);
         return nullptr;
     }
-    SetEngineLog(table);  // frees the table of a log opened before, whose file Init has just closed
+    SetEngineLog(table); // frees the table of a log opened before, whose file Init has just closed
     PutCredits();
     return plugIn;
 }

@@ -6,6 +6,8 @@ namespace vyx {
 
 PlugIn::PlugIn() = default;
 
-PlugIn::~PlugIn() { PutInfo(u"释放插件<%s>:<%s>完成", Name.Text(), FileName.Text()); }
+PlugIn::~PlugIn() {
+    PutInfo(u"释放插件<%s>:<%s>完成", Name.Text(), FileName.Text());
+}
 
 } // namespace vyx

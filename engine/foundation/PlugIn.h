@@ -23,12 +23,12 @@ public:
     virtual int32_t Release() { return --RefCount; }
 
     int32_t RefCount = 1;
-    int32_t Version = 0;            // GetPlugInVersion's result; 0 until bound
-    const char16_t* Intro = nullptr;  // GetPlugInIntro's text, owned by the plug-in
+    int32_t Version = 0;             // GetPlugInVersion's result; 0 until bound
+    const char16_t* Intro = nullptr; // GetPlugInIntro's text, owned by the plug-in
     PlugInKind Kind = 0;
-    String Name;                    // the name it was asked for, e.g. "Compress.ZOL"
-    String FileName;                // the shared object's full path
-    GetPlugInInterfaceFunc GetInterface = nullptr;  // null when the plug-in offers none
+    String Name;                                   // the name it was asked for, e.g. "Compress.ZOL"
+    String FileName;                               // the shared object's full path
+    GetPlugInInterfaceFunc GetInterface = nullptr; // null when the plug-in offers none
 };
 
 } // namespace vyx

@@ -13,7 +13,7 @@ namespace vyx {
 
 namespace {
 
-constexpr int KindCount = 5;  // entry 0 unused
+constexpr int KindCount = 5; // entry 0 unused
 
 using ExitCallback = void (*)();
 
@@ -31,7 +31,9 @@ List<ExitCallback>& PlugInExitCallbackList() {
 
 PlugIn* KindPlugInTable[KindCount] = {};
 
-bool IsTableKind(PlugInKind kind) { return kind >= 1 && kind < KindCount; }
+bool IsTableKind(PlugInKind kind) {
+    return kind >= 1 && kind < KindCount;
+}
 
 int FindPlugIn(const PlugIn* plugIn) {
     ObjectList<PlugIn>& list = PlugInList();
@@ -65,7 +67,8 @@ bool Bind(ExternalPlugIn* plugIn) {
 } // namespace
 
 void InitPlugInManager() {
-    for (int kind = 1; kind < KindCount; ++kind) KindPlugInTable[kind] = nullptr;
+    for (int kind = 1; kind < KindCount; ++kind)
+        KindPlugInTable[kind] = nullptr;
 }
 
 PlugIn* LoadPlugIn(const char16_t* name, PlugInKind kind) {
@@ -128,7 +131,9 @@ void SetKindPlugIn(PlugIn* plugIn, PlugInKind kind) {
     if (FindPlugIn(plugIn) < 0) PlugInList().Add(plugIn);
 }
 
-void AddPlugInExitCallback(void (*callback)()) { PlugInExitCallbackList().Add(callback); }
+void AddPlugInExitCallback(void (*callback)()) {
+    PlugInExitCallbackList().Add(callback);
+}
 
 void ClearAllPlugIn() {
     // Callbacks last to first; one that adds another callback has it run too.
@@ -164,9 +169,13 @@ bool GetPlugInInterfaceByKind(PlugInKind kind, int32_t version, void* table) {
     return KindPlugInTable[kind]->GetInterface(version, table);
 }
 
-PlugIn* GetKindPlugIn(PlugInKind kind) { return IsTableKind(kind) ? KindPlugInTable[kind] : nullptr; }
+PlugIn* GetKindPlugIn(PlugInKind kind) {
+    return IsTableKind(kind) ? KindPlugInTable[kind] : nullptr;
+}
 
-int PlugInCount() { return PlugInList().GetCount(); }
+int PlugInCount() {
+    return PlugInList().GetCount();
+}
 
 PlugIn* GetPlugInAt(int index) {
     ObjectList<PlugIn>& list = PlugInList();

@@ -40,18 +40,15 @@ PlugIn* GetPlugInAt(int index);
 
 // A kind manager's cache of interface tables by plug-in name (without the kind): the table, null
 // for a remembered failure, and the plug-in that filled it. The index owns the tables.
-template <typename I>
-using PlugInInterfaceIndex = _IndexObject<String, I, PlugInFlagData<I*>>;
+template <typename I> using PlugInInterfaceIndex = _IndexObject<String, I, PlugInFlagData<I*>>;
 
 // The table of plug-in "<kindText>.<name>" for version, filled into a zeroed table of type I and
 // cached under name. A cached entry is given back as it is (null for an earlier failure, with no
 // new attempt and no message). A failure is cached, logged and its plug-in unloaded.
 template <typename I>
-I* LoadPlugInInterface(PlugInInterfaceIndex<I>& index, const String& kindText, int version, const String& name)
-{
+I* LoadPlugInInterface(PlugInInterfaceIndex<I>& index, const String& kindText, int version, const String& name) {
     const int cached = index.Find(name);
-    if (cached >= 0)
-        return index.GetEntry(cached)->Value;
+    if (cached >= 0) return index.GetEntry(cached)->Value;
 
     String fullName = kindText;
     fullName += u".";
@@ -80,13 +77,10 @@ I* LoadPlugInInterface(PlugInInterfaceIndex<I>& index, const String& kindText, i
 
 // What a kind manager's exit callback does: unloads the plug-in of every entry that has one, then
 // clears the index (which frees the tables).
-template <typename I>
-void ReleasePlugInInterfaces(PlugInInterfaceIndex<I>& index)
-{
+template <typename I> void ReleasePlugInInterfaces(PlugInInterfaceIndex<I>& index) {
     for (int i = 0; i < index.GetCount(); ++i) {
         PlugInFlagData<I*>* entry = index.GetEntry(i);
-        if (entry && entry->PlugInObject)
-            UnloadPlugIn(entry->PlugInObject);
+        if (entry && entry->PlugInObject) UnloadPlugIn(entry->PlugInObject);
     }
     index.Clear();
 }

@@ -9,7 +9,9 @@
 
 namespace vyx::platform {
 
-int OpenConsole() { return fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0); }
+int OpenConsole() {
+    return fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+}
 
 void ConsoleWriteLine(int console, const char16_t* text) {
     if (console < 0) return;

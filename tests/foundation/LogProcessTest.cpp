@@ -60,7 +60,8 @@ TEST_F(LogProcessTest, TheLogIsNamedAfterTheProgramBesideItAndEchoedToTheConsole
     const std::string out = result.out;
     EXPECT_EQ(out.rfind("创建日志,时间:", 0), 0u) << out;
     EXPECT_NE(out.find("\n这个软件使用了《Orvex游戏开发套件》进行开发\n这个软件所使用的版本是：v18.47 for "
-                       "Linux(X86-64Bit)\n信息行 7\n中文\n错误行\n释放插件<UNICODE格式文本日志输出>:<LogPlugIn.CPP>完成\n\n关闭日志!\n"),
+                       "Linux(X86-64Bit)\n信息行 "
+                       "7\n中文\n错误行\n释放插件<UNICODE格式文本日志输出>:<LogPlugIn.CPP>完成\n\n关闭日志!\n"),
               std::string::npos)
         << out;
     // Error dialogs are on for InitLog: the error line's box went to standard error.
@@ -73,7 +74,8 @@ TEST_F(LogProcessTest, OtherProcessesHoldingTheLogMoveItToNumberedNames) {
         holder->WorkDir(dir.Path()).Env("ORVEX_DIALOGS", "stderr");
         ASSERT_TRUE(holder->Start());
         std::string line;
-        do line = holder->ReadLine();
+        do
+            line = holder->ReadLine();
         while (line != "ready" && !line.empty());
         ASSERT_EQ(line, "ready");
     }
@@ -102,7 +104,8 @@ TEST_F(LogProcessTest, AKilledHolderFreesTheName) {
     holder.WorkDir(dir.Path()).Env("ORVEX_DIALOGS", "stderr");
     ASSERT_TRUE(holder.Start());
     std::string line;
-    do line = holder.ReadLine();
+    do
+        line = holder.ReadLine();
     while (line != "ready" && !line.empty());
     ASSERT_EQ(line, "ready");
     holder.Kill();

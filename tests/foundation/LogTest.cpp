@@ -1,6 +1,6 @@
 // The log's file bytes, its limits, its conversion buffer, its table and its boxes, in-process.
-#include "foundation/Core.h"
 #include "foundation/Log.h"
+#include "foundation/Core.h"
 #include "foundation/LogPlugIn.h"
 #include "foundation/PlugInManager.h"
 #include "platform/Files.h"
@@ -81,7 +81,7 @@ TEST_F(LogTest, FileStartsWithMarkHeaderAndCreditsAndEndsWithCloseLine) {
     const std::vector<std::u16string> lines = Lines();
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_TRUE(std::regex_match(ToU8(lines[0]), std::regex("创建日志,时间:[0-9]{4}年[1-9][0-9]?月[1-9][0-9]?日 "
-                                                             "(0|[1-9][0-9]?)点(0|[1-9][0-9]?)分")))
+                                                            "(0|[1-9][0-9]?)点(0|[1-9][0-9]?)分")))
         << ToU8(lines[0]);
     EXPECT_EQ(lines[1], u"");
     EXPECT_EQ(lines[2], u"这个软件使用了《Orvex游戏开发套件》进行开发");
@@ -118,7 +118,7 @@ TEST_F(LogTest, WriteWritesItsLengthToTheFileAndTheWholeTextToTheConsole) {
     ::testing::internal::CaptureStdout();
     ASSERT_NE(Open(), nullptr);
     EngineLog->Write(u"abcdef", 3);
-    EngineLog->WriteLineA(936, "\xd6\xd0\xce\xc4");  // "中文" in code page 936
+    EngineLog->WriteLineA(936, "\xd6\xd0\xce\xc4"); // "中文" in code page 936
     EngineLog->NewLine();
     Close();
     const std::string console = ::testing::internal::GetCapturedStdout();
@@ -152,7 +152,8 @@ TEST_F(LogTest, ConversionBufferGrowsInStepsOf1024AndIsKept) {
     }
     // "中" is two bytes and one unit: 6000 bytes need 3000 units.
     std::string chinese;
-    for (int i = 0; i < 3000; ++i) chinese += "\xd6\xd0";
+    for (int i = 0; i < 3000; ++i)
+        chinese += "\xd6\xd0";
     EngineLog->WriteLineA(936, chinese.c_str());
     EXPECT_EQ(LogConversionCapacity(), 3072);
     Close();
@@ -188,7 +189,8 @@ TEST(LogInterfaceTest, OnlyVersion2FillsTheTable) {
         EXPECT_EQ(std::memcmp(&table, untouched, sizeof table) != 0, c.filled) << c.version;
         if (c.filled) {
             void (*const* slots)() = reinterpret_cast<void (*const*)()>(&table);
-            for (size_t i = 0; i < sizeof table / sizeof slots[0]; ++i) EXPECT_NE(slots[i], nullptr) << i;
+            for (size_t i = 0; i < sizeof table / sizeof slots[0]; ++i)
+                EXPECT_NE(slots[i], nullptr) << i;
         }
     }
 }
@@ -199,9 +201,9 @@ TEST_F(LogTest, ErrorsRaiseTheWarningBoxOnlyWithErrorDialogs) {
         platform::ClearRecordedMessageBoxes();
         ASSERT_NE(Open(dialogs), nullptr);
         PutError(u"错误 %d", 1);
-        EngineLog->WriteErrorA(936, "\xb4\xed\xce\xf3");  // "错误"
+        EngineLog->WriteErrorA(936, "\xb4\xed\xce\xf3"); // "错误"
         PutInfo(u"no box for this");
-        EngineLog->ShowWarningA(936, "\xbe\xaf\xb8\xe6");  // "警告": a box whatever the switch says
+        EngineLog->ShowWarningA(936, "\xbe\xaf\xb8\xe6"); // "警告": a box whatever the switch says
         const auto boxes = platform::RecordedMessageBoxes();
         Close();
         ASSERT_FALSE(boxes.empty());
@@ -322,17 +324,20 @@ TEST_F(LogTest, LinesOfSeveralThreadsNeverMix) {
                 if (i % 2)
                     PutInfo(u"thread %d line %d %s", t, i, u"宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽");
                 else
-                    PutInfoA(936, "thread %d line %d %s", t, i, std::string(static_cast<size_t>(40 + t * 100), 'x').c_str());
+                    PutInfoA(936, "thread %d line %d %s", t, i,
+                             std::string(static_cast<size_t>(40 + t * 100), 'x').c_str());
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     Close();
     std::set<std::u16string> expected;
     for (int t = 0; t < Threads; ++t) {
         for (int i = 0; i < Lines_; ++i) {
             std::string line = "thread " + std::to_string(t) + " line " + std::to_string(i) + " ";
-            line += i % 2 ? std::string("宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽") : std::string(static_cast<size_t>(40 + t * 100), 'x');
+            line += i % 2 ? std::string("宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽宽")
+                          : std::string(static_cast<size_t>(40 + t * 100), 'x');
             expected.insert(ToU16(line));
         }
     }

@@ -24,7 +24,9 @@ namespace {
 
 const std::u16string PlugInFolder = ToU16(std::string(ORVEX_TEST_BIN_DIR) + "/TestPlugIns");
 
-std::u16string FileOf(const std::u16string& name) { return PlugInFolder + u"/" + name + u".so"; }
+std::u16string FileOf(const std::u16string& name) {
+    return PlugInFolder + u"/" + name + u".so";
+}
 
 std::vector<std::u16string> SplitLog(const std::string& bytes) {
     std::vector<std::u16string> lines;
@@ -40,10 +42,13 @@ std::vector<std::u16string> SplitLog(const std::string& bytes) {
 
 // Calls the recorder plug-in reports.
 std::vector<std::string> events;
-void Sink(const char* event) { events.push_back(event); }
+void Sink(const char* event) {
+    events.push_back(event);
+}
 
 // The log lines in this order, others allowed between them.
-::testing::AssertionResult InOrder(const std::vector<std::u16string>& lines, const std::vector<std::u16string>& wanted) {
+::testing::AssertionResult InOrder(const std::vector<std::u16string>& lines,
+                                   const std::vector<std::u16string>& wanted) {
     auto at = lines.begin();
     for (const auto& line : wanted) {
         at = std::find(at, lines.end(), line);
@@ -91,7 +96,7 @@ TEST_F(PlugInTest, TheSameNameTwiceSharesOneObjectAndThePlugInSeesItsCallsInOrde
     PlugIn* second = LoadPlugIn(u"Test.Recorder", 3);
     EXPECT_EQ(second, first);
     EXPECT_EQ(first->RefCount, 2);
-    EXPECT_EQ(first->Kind, 0);  // the kind of the second request is ignored
+    EXPECT_EQ(first->Kind, 0); // the kind of the second request is ignored
     EXPECT_EQ(GetKindPlugIn(3), nullptr);
     EXPECT_EQ(first->Version, 3);
     EXPECT_EQ(std::u16string(first->Intro), u"Test plug-in, 2026-12-18");
@@ -103,11 +108,11 @@ TEST_F(PlugInTest, TheSameNameTwiceSharesOneObjectAndThePlugInSeesItsCallsInOrde
     ASSERT_TRUE(first->GetInterface(1, &table));
     table.Attach(Sink);
     EXPECT_EQ(table.Answer(), 42);
-    const std::vector<std::string> loaded = {"load",          "GetPlugInVersion", "GetPlugInIntro", "SetPlugInInterface",
-                                             "InitPlugIn",    "GetPlugInInterface"};
+    const std::vector<std::string> loaded = {"load",       "GetPlugInVersion",  "GetPlugInIntro", "SetPlugInInterface",
+                                             "InitPlugIn", "GetPlugInInterface"};
     EXPECT_EQ(events, loaded);
 
-    UnloadPlugIn(first);  // one reference left: nothing happens to the module
+    UnloadPlugIn(first); // one reference left: nothing happens to the module
     EXPECT_EQ(events, loaded);
     EXPECT_EQ(PlugInCount(), 2);
     UnloadPlugIn(second);
@@ -125,7 +130,7 @@ TEST_F(PlugInTest, TheSameNameTwiceSharesOneObjectAndThePlugInSeesItsCallsInOrde
 
 TEST_F(PlugInTest, NamesAreComparedExactly) {
     PlugIn* upper = LoadPlugIn(u"Test.Good", 0);
-    PlugIn* lower = LoadPlugIn(u"test.good", 0);  // the file found ignoring case
+    PlugIn* lower = LoadPlugIn(u"test.good", 0); // the file found ignoring case
     ASSERT_NE(upper, nullptr);
     ASSERT_NE(lower, nullptr);
     EXPECT_NE(upper, lower);
@@ -140,7 +145,7 @@ struct LoadCase {
     int32_t version;
     bool intro;
     bool getInterface;
-    std::vector<std::u16string> lines;  // with F for the file name
+    std::vector<std::u16string> lines; // with F for the file name
     size_t boxes;
 };
 
@@ -162,7 +167,8 @@ TEST_P(PlugInLoadTest, OutcomeAndLogLines) {
     const std::u16string file = FileOf(c.name);
     std::vector<std::u16string> wanted;
     for (std::u16string line : c.lines) {
-        for (size_t at; (at = line.find(u"<F>")) != std::u16string::npos;) line.replace(at, 3, u"<" + file + u">");
+        for (size_t at; (at = line.find(u"<F>")) != std::u16string::npos;)
+            line.replace(at, 3, u"<" + file + u">");
         wanted.push_back(line);
     }
     EXPECT_TRUE(InOrder(lines, wanted));
@@ -170,19 +176,31 @@ TEST_P(PlugInLoadTest, OutcomeAndLogLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Exports, PlugInLoadTest,
-    ::testing::Values(
-        LoadCase{u"Test.Good", true, 3, true, true, {u"加载插件<Test.Good>:<F>完成"}, 0},
-        LoadCase{u"Test.NoInterface",
-                 true, 3, true, false,
-                 {u"没有找到函数<GetPlugInInterface>！", u"加载插件<Test.NoInterface>:<F>完成"}, 0},
-        // Kept with its version but without description and interface.
-        LoadCase{u"Test.NoIntro",
-                 true, 3, false, false,
-                 {u"没有找到函数<GetPlugInIntro>！", u"插件<Test.NoIntro>:<F>不正确!"}, 0},
-        // Nothing offered at all: discarded again.
-        LoadCase{u"Test.Zero",
-                 false, 0, false, false,
-                 {u"没有找到函数<GetPlugInIntro>！", u"插件<Test.Zero>:<F>不正确!", u"释放插件<Test.Zero>:<F>完成"}, 0}),
+    ::testing::Values(LoadCase{u"Test.Good", true, 3, true, true, {u"加载插件<Test.Good>:<F>完成"}, 0},
+                      LoadCase{u"Test.NoInterface",
+                               true,
+                               3,
+                               true,
+                               false,
+                               {u"没有找到函数<GetPlugInInterface>！", u"加载插件<Test.NoInterface>:<F>完成"},
+                               0},
+                      // Kept with its version but without description and interface.
+                      LoadCase{u"Test.NoIntro",
+                               true,
+                               3,
+                               false,
+                               false,
+                               {u"没有找到函数<GetPlugInIntro>！", u"插件<Test.NoIntro>:<F>不正确!"},
+                               0},
+                      // Nothing offered at all: discarded again.
+                      LoadCase{u"Test.Zero",
+                               false,
+                               0,
+                               false,
+                               false,
+                               {u"没有找到函数<GetPlugInIntro>！", u"插件<Test.Zero>:<F>不正确!",
+                                u"释放插件<Test.Zero>:<F>完成"},
+                               0}),
     [](const ::testing::TestParamInfo<LoadCase>& info) {
         std::string name = ToU8(info.param.name);
         name.erase(std::remove(name.begin(), name.end(), '.'), name.end());
@@ -192,11 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PlugInTest, AMissingFileGivesTheModuleErrorWithTheSystemText) {
     EXPECT_EQ(LoadPlugIn(u"Test.Missing", 0), nullptr);
     EXPECT_EQ(PlugInCount(), 1);
-    EXPECT_EQ(Boxes(), 1u);  // the module error is an error line
+    EXPECT_EQ(Boxes(), 1u); // the module error is an error line
     const auto lines = Finish();
     const std::u16string file = FileOf(u"Test.Missing");
     const std::u16string prefix = u"加载模块<" + file + u">失败！Windows 回报错误码: ";
-    auto module = std::find_if(lines.begin(), lines.end(), [&](const std::u16string& l) { return l.rfind(prefix, 0) == 0; });
+    auto module =
+        std::find_if(lines.begin(), lines.end(), [&](const std::u16string& l) { return l.rfind(prefix, 0) == 0; });
     ASSERT_NE(module, lines.end());
     EXPECT_NE(module->find(u"No such file or directory"), std::u16string::npos) << ToU8(*module);
     EXPECT_TRUE(InOrder(lines, {*module, u"加载插件<Test.Missing>:<" + file + u">失败!",
@@ -214,8 +233,11 @@ TEST_F(PlugInTest, NoFolderOrARelativeOneLoadsNothing) {
     const auto lines = Finish();
     EXPECT_TRUE(InOrder(lines, {u"加载插件<Test.Good>:<>失败!", u"释放插件<Test.Good>:<>完成"}));
     const std::u16string relative = u"加载模块<TestPlugIns/Test.Good.so>失败！Windows 回报错误码: 22,";
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::u16string& l) { return l.rfind(relative, 0) == 0; }));
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::u16string& l) { return l.rfind(u"加载模块", 0) == 0; }), 1);
+    EXPECT_TRUE(
+        std::any_of(lines.begin(), lines.end(), [&](const std::u16string& l) { return l.rfind(relative, 0) == 0; }));
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [](const std::u16string& l) { return l.rfind(u"加载模块", 0) == 0; }),
+        1);
 }
 
 TEST_F(PlugInTest, PerKindFetchChecksTheVersionAndCachesFailures) {
@@ -261,10 +283,10 @@ TEST_F(PlugInTest, ThePlugInReachesTheLogAsKind1InSetPlugInInterface) {
     ASSERT_NE(LoadPlugIn(u"Test.Logger", 0), nullptr);
     const auto lines = Finish();
     const std::u16string file = FileOf(u"Test.Logger");
-    EXPECT_TRUE(InOrder(lines, {u"Test.Logger: SetPlugInInterface got the log",
-                                u"Test.Logger: only kind 1 version 2 answers", u"Test.Logger: 插件",
-                                u"加载插件<Test.Logger>:<" + file + u">完成", u"Test.Logger: InitPlugIn",
-                                u"Test.Logger: ClosePlugIn", u"释放插件<Test.Logger>:<" + file + u">完成"}));
+    EXPECT_TRUE(
+        InOrder(lines, {u"Test.Logger: SetPlugInInterface got the log", u"Test.Logger: only kind 1 version 2 answers",
+                        u"Test.Logger: 插件", u"加载插件<Test.Logger>:<" + file + u">完成", u"Test.Logger: InitPlugIn",
+                        u"Test.Logger: ClosePlugIn", u"释放插件<Test.Logger>:<" + file + u">完成"}));
 }
 
 TEST_F(PlugInTest, ServicesByKindAndByName) {
@@ -272,7 +294,8 @@ TEST_F(PlugInTest, ServicesByKindAndByName) {
         PlugInKind kind;
         int32_t version;
         bool answer;
-    } cases[] = {{0, 2, false}, {1, 1, false}, {1, 2, true}, {1, 3, false}, {2, 2, false}, {5, 2, false}, {-1, 2, false}};
+    } cases[] = {{0, 2, false}, {1, 1, false}, {1, 2, true},  {1, 3, false},
+                 {2, 2, false}, {5, 2, false}, {-1, 2, false}};
     for (const Case& c : cases) {
         LogInterface table{};
         EXPECT_EQ(GetPlugInInterfaceByKind(c.kind, c.version, &table), c.answer) << c.kind << " " << c.version;
@@ -294,9 +317,9 @@ TEST_F(PlugInTest, AKindEntryNeverOutlivesItsPlugIn) {
     ASSERT_NE(plugIn, nullptr);
     EXPECT_EQ(GetKindPlugIn(2), plugIn);
     EXPECT_EQ(plugIn->Kind, 2);
-    SetKindPlugIn(plugIn, 4);  // entered under a second kind
+    SetKindPlugIn(plugIn, 4); // entered under a second kind
     EXPECT_EQ(GetKindPlugIn(4), plugIn);
-    EXPECT_EQ(PlugInCount(), 2);  // not appended twice
+    EXPECT_EQ(PlugInCount(), 2); // not appended twice
     UnloadPlugIn(plugIn);
     EXPECT_EQ(GetKindPlugIn(2), nullptr);
     EXPECT_EQ(GetKindPlugIn(4), nullptr);
@@ -305,8 +328,12 @@ TEST_F(PlugInTest, AKindEntryNeverOutlivesItsPlugIn) {
     EXPECT_FALSE(GetPlugInInterfaceByKind(2, 1, &table));
 }
 
-void CallbackA() { PutInfo(u"callback A"); }
-void CallbackB() { PutInfo(u"callback B"); }
+void CallbackA() {
+    PutInfo(u"callback A");
+}
+void CallbackB() {
+    PutInfo(u"callback B");
+}
 
 TEST_F(PlugInTest, ClearAllRunsCallbacksLastToFirstThenDeletesNewestFirst) {
     AddPlugInExitCallback(CallbackA);
@@ -316,7 +343,7 @@ TEST_F(PlugInTest, ClearAllRunsCallbacksLastToFirstThenDeletesNewestFirst) {
     PlugIn* logger = LoadPlugIn(u"Test.Logger", 0);
     PlugIn* recorder = LoadPlugIn(u"Test.Recorder", 0);
     ASSERT_TRUE(good && logger && recorder);
-    good->AddRef();  // deleted whatever its references
+    good->AddRef(); // deleted whatever its references
     TestPlugInInterface table{};
     ASSERT_TRUE(recorder->GetInterface(1, &table));
     table.Attach(Sink);
@@ -327,12 +354,12 @@ TEST_F(PlugInTest, ClearAllRunsCallbacksLastToFirstThenDeletesNewestFirst) {
     EXPECT_EQ(PlugInCount(), 0);
     EXPECT_EQ(GetKindPlugIn(1), nullptr);
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_TRUE(InOrder(lines, {u"callback A", u"callback B", u"callback A",
-                                u"释放插件<Test.Recorder>:<" + FileOf(u"Test.Recorder") + u">完成",
-                                u"Test.Logger: ClosePlugIn",
-                                u"释放插件<Test.Logger>:<" + FileOf(u"Test.Logger") + u">完成",
-                                u"释放插件<Test.Good>:<" + FileOf(u"Test.Good") + u">完成",
-                                u"释放插件<UNICODE格式文本日志输出>:<LogPlugIn.CPP>完成", u"", u"关闭日志!"}));
+    EXPECT_TRUE(
+        InOrder(lines, {u"callback A", u"callback B", u"callback A",
+                        u"释放插件<Test.Recorder>:<" + FileOf(u"Test.Recorder") + u">完成", u"Test.Logger: ClosePlugIn",
+                        u"释放插件<Test.Logger>:<" + FileOf(u"Test.Logger") + u">完成",
+                        u"释放插件<Test.Good>:<" + FileOf(u"Test.Good") + u">完成",
+                        u"释放插件<UNICODE格式文本日志输出>:<LogPlugIn.CPP>完成", u"", u"关闭日志!"}));
     EXPECT_EQ(Occurrences(lines, u"callback A"), 2);
     EXPECT_EQ(lines.back(), u"关闭日志!");
     // Callbacks are run once: a second clear finds none.

@@ -15,7 +15,7 @@ namespace {
 int LogLines() {
     if (!vyx::InitLog()) return 2;
     vyx::PutInfo(u"信息行 %d", 7);
-    vyx::PutInfoA(936, "%s", "\xd6\xd0\xce\xc4");  // "中文" in code page 936
+    vyx::PutInfoA(936, "%s", "\xd6\xd0\xce\xc4"); // "中文" in code page 936
     vyx::PutError(u"错误行");
     vyx::ClearAllPlugIn();
     vyx::CloseLog();

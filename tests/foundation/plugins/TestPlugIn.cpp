@@ -16,7 +16,7 @@
 namespace {
 
 #ifdef TEST_RECORDER
-char pending[2048];  // calls made before a sink is attached, each ended by '\n'
+char pending[2048]; // calls made before a sink is attached, each ended by '\n'
 TestRecordSink sink = nullptr;
 
 void Record(const char* event) {
@@ -28,13 +28,19 @@ void Record(const char* event) {
     }
 }
 
-__attribute__((constructor)) void OnLoad() { Record("load"); }
-__attribute__((destructor)) void OnUnload() { Record("unload"); }
+__attribute__((constructor)) void OnLoad() {
+    Record("load");
+}
+__attribute__((destructor)) void OnUnload() {
+    Record("unload");
+}
 #else
 void Record(const char*) {}
 #endif
 
-[[maybe_unused]] int32_t Answer() { return 42; }
+[[maybe_unused]] int32_t Answer() {
+    return 42;
+}
 
 [[maybe_unused]] void Attach(TestRecordSink to) {
 #ifdef TEST_RECORDER
@@ -92,7 +98,7 @@ EXPORT void SetPlugInInterface(vyx::GetPlugInInterfaceByNameFunc, vyx::GetPlugIn
     if (haveLog) {
         logTable.WriteLine(u"Test.Logger: SetPlugInInterface got the log");
         if (!v1 && !v3 && !kind0 && !kind5 && !kind2) logTable.WriteLine(u"Test.Logger: only kind 1 version 2 answers");
-        logTable.WriteLineA(936, "Test.Logger: \xb2\xe5\xbc\xfe");  // "插件" in code page 936
+        logTable.WriteLineA(936, "Test.Logger: \xb2\xe5\xbc\xfe"); // "插件" in code page 936
     }
 #else
     (void)byKind;

@@ -8,6 +8,6 @@ typedef void (*TestRecordSink)(const char* event);
 }
 
 struct TestPlugInInterface {
-    int32_t (*Answer)();                  // the plug-in's number: 42 unless the plug-in says otherwise
-    void (*Attach)(TestRecordSink sink);  // the recorder hands its calls, those made so far first, to sink
+    int32_t (*Answer)();                 // the plug-in's number: 42 unless the plug-in says otherwise
+    void (*Attach)(TestRecordSink sink); // the recorder hands its calls, those made so far first, to sink
 };
