@@ -52,7 +52,9 @@ CompressPlugInInterface* FetchInterface(const String& name) {
 bool ValidImageSize(int width, int height, int channels) {
     if (width < 1 || height < 1 || channels < 1 || channels > 4)
         return false;
-    return int64_t(width) * int64_t(height) * int64_t(channels) <= MaxImageDataBytes;
+    // In steps, so that the product itself cannot overflow.
+    const int64_t pixels = int64_t(width) * int64_t(height);
+    return pixels <= MaxImageDataBytes && pixels * channels <= MaxImageDataBytes;
 }
 
 } // namespace

@@ -232,9 +232,11 @@ int32_t TDFNode::GetCompressedImage(const String& key, const String& childName, 
         return -1;
     if (width < 1 || height < 1 || channels < 1)
         return -1;
-    const int64_t total = int64_t(width) * int64_t(height) * int64_t(channels);
-    if (total > MaxImageDataBytes)
+    // In steps, so that the product itself cannot overflow.
+    const int64_t pixels = int64_t(width) * int64_t(height);
+    if (pixels > MaxImageDataBytes || pixels * channels > MaxImageDataBytes)
         return -1;
+    const int64_t total = pixels * channels;
     const int64_t blockSize = child->Data.Size;
     if (method.Length == 0) {
         const int64_t count = blockSize < total ? blockSize : total;
