@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,30 @@ TEST_F(LogProcessTest, AKilledHolderFreesTheName) {
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[5], u"信息行 7");
     EXPECT_FALSE(dir.Exists("run.d/orvex_foundation_helper.1.Loginfo"));
+}
+
+// A program path longer than the 260-unit path buffer is cut to its first 259 units, and the log is
+// named from what is left, never from an empty path (which would put it in the file-system root).
+TEST_F(LogProcessTest, ALongProgramPathIsCutBeforeTheLogIsNamed) {
+    const std::string deep = "run.d/" + std::string(200, 'a') + "/" + std::string(100, 'b');
+    ASSERT_TRUE(dir.MakeFolder(deep));
+    const std::string copy = orvex_test::CopyProgramTo(orvex_test::FoundationHelperPath(), dir.File(deep));
+    ASSERT_FALSE(copy.empty());
+    const std::string full = std::filesystem::canonical(copy).string();
+    ASSERT_GT(full.size(), 259u);
+    const std::string cut = full.substr(0, 259);
+    std::string log = cut.substr(0, cut.rfind('/') + 1);
+    std::string name = cut.substr(log.size());
+    log += name.substr(0, name.rfind('.')) + ".Loginfo";
+
+    ChildProcess child(copy, {"log-lines"});
+    child.WorkDir(dir.Path()).Env("ORVEX_DIALOGS", "stderr");
+    const ChildResult result = child.Run();
+    EXPECT_EQ(result.exitCode, 0);
+    std::ifstream in(log, std::ios::binary);
+    const std::vector<std::u16string> lines = SplitLog(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_GE(lines.size(), 6u) << log;
+    EXPECT_EQ(lines[5], u"信息行 7");
 }
 
 } // namespace
