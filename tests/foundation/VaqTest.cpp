@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/CompressManager.h"
@@ -374,6 +375,14 @@ TEST_F(PackageTest, LoaderThreadServesQueuedRequests) {
     EXPECT_EQ(std::string(static_cast<char*>(found->Buffer), 256), Pattern(256, 1));
     EXPECT_EQ(missing->GetState(), VAQ::VaqLoadItem::NotFound);
     // Deleting the archive stops the loader and frees the finished requests with their buffers.
+}
+
+TEST_F(PackageTest, AnArchiveMayBeClosedOnAnotherThread) {
+    // The loader's stop gate belongs to no thread, so the archive can be deleted wherever it is used last.
+    VAQ* opened = archive.release();
+    std::thread closer([opened] { delete opened; });
+    closer.join();
+    SUCCEED();
 }
 
 // ---- Hand-made packages, written byte by byte from the format table ----
