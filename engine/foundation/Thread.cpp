@@ -22,7 +22,12 @@ Thread::Thread() {
 }
 
 Thread::~Thread() {
-    if (handle_) Cancel();
+    // Cancel when a handle exists. A thread object deleted by its own body cannot wait for that
+    // body: its thread is left to finish and frees its handle itself.
+    if (!handle_) return;
+    platform::ThreadHandle* handle = handle_;
+    handle_ = nullptr;
+    platform::CloseThread(handle);
 }
 
 void Thread::ThreadEntry(void* object) {
@@ -47,6 +52,12 @@ bool Thread::Start(int32_t priority) {
 
 void Thread::Cancel() {
     if (!handle_) return;
+    if (platform::IsCurrentThread(handle_)) {
+        // From the body itself only a request: the handle stays, so that the owner still waits for
+        // the body to return before the object goes away.
+        platform::RequestCancel(handle_);
+        return;
+    }
     platform::ThreadHandle* handle = handle_;
     handle_ = nullptr;
     platform::CloseThread(handle);

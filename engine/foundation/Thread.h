@@ -49,7 +49,8 @@ public:
     // while a body still runs or when the system refuses.
     virtual bool Start(int32_t priority = ThreadPriorityStored);
     // Asks the body to stop, waits until it has returned, and closes the handle. Called from the body
-    // itself it only asks: the body sees the request and returns at its next check point.
+    // itself it only asks (the body sees the request at its next check point) and keeps the handle,
+    // so the owner's Wait, Cancel or destructor still waits for the body to return.
     virtual void Cancel();
     // The suspend count before the change; 0xFFFFFFFF without a thread.
     virtual uint32_t Suspend();

@@ -278,11 +278,11 @@ void DestroySemaphore(SemaphoreHandle* s) {
 
 bool SemaphoreRelease(SemaphoreHandle* s, int32_t count) {
     if (!s || count < 1) return false;
-    {
-        std::lock_guard<std::mutex> guard(s->mutex);
-        if (count > s->maximum - s->count) return false;
-        s->count += count;
-    }
+    // Notified under the lock: a waiter that takes the unit may destroy the semaphore at once, and
+    // must not do so while this call still touches it.
+    std::lock_guard<std::mutex> guard(s->mutex);
+    if (count > s->maximum - s->count) return false;
+    s->count += count;
     if (count == 1)
         s->available.notify_one();
     else

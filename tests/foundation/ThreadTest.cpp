@@ -165,32 +165,52 @@ TEST(ThreadTest, TheBodySeesItsOwnHandleFromItsFirstStep) {
     }
 }
 
-// Cancel called by the body itself cannot wait for the body: it asks, closes the handle, and the
-// body sees the request at its next check point.
+// Cancel called by the body itself cannot wait for the body: it asks, and the body sees the request
+// at its next check point. The handle stays, so the owner still waits for the body before the object
+// goes away.
 class SelfCancellingThread : public vyx::Thread {
 public:
     ~SelfCancellingThread() override { Cancel(); }
     void Execute() override {
-        gate.Acquire(0);
         Cancel();
         liveAfter = IsLive;
         sawCancel = CancelRequested();
         goOn = WaitIfSuspended();
-        done.Release(1);
     }
-    vyx::Semaphore gate{0, 1}, done{0, 1};
-    bool liveAfter = true, sawCancel = false, goOn = true;
+    bool liveAfter = false, sawCancel = false, goOn = true;
 };
 
 TEST(ThreadTest, CancelFromTheBodyIsARequest) {
     SelfCancellingThread t;
     ASSERT_TRUE(t.Start());
-    t.gate.Release(1);
-    ASSERT_TRUE(t.done.Acquire(0));
-    EXPECT_FALSE(t.liveAfter);
+    t.Wait(0);
+    EXPECT_TRUE(t.liveAfter);
     EXPECT_TRUE(t.sawCancel);
     EXPECT_FALSE(t.goOn);
+    EXPECT_TRUE(t.GetIsLive());
+    t.Cancel();
     EXPECT_FALSE(t.GetIsLive());
+}
+
+// A thread object deleted by its own body, as a fire-and-forget job does.
+class SelfDeletingThread : public vyx::Thread {
+public:
+    explicit SelfDeletingThread(vyx::Semaphore& done) : done_(done) {}
+    void Execute() override {}
+    void Ended(vyx::Thread*) {
+        vyx::Semaphore& done = done_;
+        delete this;
+        done.Release(1);
+    }
+    vyx::Semaphore& done_;
+};
+
+TEST(ThreadTest, DeletedByItsOwnBody) {
+    vyx::Semaphore done(0, 1);
+    auto* t = new SelfDeletingThread(done);
+    t->OnEnd.Bind(t, &SelfDeletingThread::Ended);
+    ASSERT_TRUE(t->Start());
+    EXPECT_TRUE(done.Acquire(0));
 }
 
 TEST(ThreadTest, StartAgainJoinsTheFinishedThreadAndRefusesARunningOne) {
