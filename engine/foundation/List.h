@@ -169,7 +169,8 @@ public:
     }
 
     // Appends n elements read from a stored list (-1: all of them). The stored count is checked against
-    // the bytes left in the stream before the list grows; a short read gives the list back its old length.
+    // the bytes left in the stream before the list grows; from a source that cannot tell its size the list
+    // grows only as elements arrive. A short read gives the list back its old length.
     virtual bool LoadFromStream(Stream* stream, int n) {
         if (!stream || n == 0 || n < -1) return false;
         uint8_t stored[4];
@@ -182,21 +183,29 @@ public:
         // Raw elements take sizeof(T) bytes each; an item reader at least one byte.
         const int64_t left = BytesLeft(stream);
         const int64_t perItem = itemReader ? 1 : int64_t(sizeof(T));
-        if (left < 0 || int64_t(storedCount) * perItem > left) return false;
+        if (left >= 0 && int64_t(storedCount) * perItem > left) return false;
         // The block grows through the plain list body: the elements are values read from the stream.
         const int oldCount = count;
-        if (n > 0) ResizeBlock(count + n);
-        if (count != oldCount + n) return false;
-        if (itemReader) {
-            for (int i = oldCount; i < count; ++i)
-                itemReader(stream, items + i);
-            return true;
+        const int step = left >= 0 ? n : int(64 * 1024 / sizeof(T) + 1);
+        bool complete = true;
+        while (complete && count < oldCount + n) {
+            const int first = count;
+            const int chunk = oldCount + n - first < step ? oldCount + n - first : step;
+            ResizeBlock(first + chunk);
+            if (count != first + chunk) {
+                complete = false;
+            } else if (itemReader) {
+                for (int i = first; i < count; ++i)
+                    itemReader(stream, items + i);
+            } else {
+                complete = ReadExact(stream, items + first, int64_t(chunk) * int64_t(sizeof(T)));
+            }
         }
-        if (n > 0 && !ReadExact(stream, items + oldCount, int64_t(n) * int64_t(sizeof(T)))) {
+        if (!complete) {
             ResizeBlock(oldCount);
             return false;
         }
-        if (n < storedCount) stream->Seek(int64_t(storedCount - n) * int64_t(sizeof(T)), SeekCurrent);
+        if (!itemReader && n < storedCount) Skip(stream, int64_t(storedCount - n) * int64_t(sizeof(T)), left >= 0);
         return true;
     }
 
@@ -268,6 +277,21 @@ protected:
             bytes -= chunk;
         }
         return true;
+    }
+
+    // Moves the stream forward over bytes not wanted: a seek where the stream knows its size, else reads.
+    static void Skip(Stream* stream, int64_t bytes, bool seekable) {
+        if (seekable) {
+            stream->Seek(bytes, SeekCurrent);
+            return;
+        }
+        uint8_t scrap[4096];
+        while (bytes > 0) {
+            const int chunk = bytes > int64_t(sizeof(scrap)) ? int(sizeof(scrap)) : int(bytes);
+            const int got = stream->Read(scrap, chunk);
+            if (got <= 0) return;
+            bytes -= got;
+        }
     }
 
     int count = 0;

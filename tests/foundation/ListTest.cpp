@@ -255,14 +255,15 @@ public:
         position += bytes;
         return bytes;
     }
-    int64_t GetPosition() const { return position; }
+    int64_t GetPosition() const { return unsized ? -1 : position; }
     void SetPosition(int64_t p) { position = p; }
-    int64_t GetSize() const { return claimedSize >= 0 ? claimedSize : int64_t(data.size()); }
+    int64_t GetSize() const { return unsized ? -1 : claimedSize >= 0 ? claimedSize : int64_t(data.size()); }
     void SetSize(int64_t) {}
 
     std::vector<uint8_t> data;
     int64_t position = 0;
     int64_t claimedSize = -1;
+    bool unsized = false; // a source that cannot tell its position or size, as a network stream
 };
 
 std::vector<uint8_t> Stored(int32_t count, std::initializer_list<int32_t> values) {
@@ -382,6 +383,26 @@ TEST(ListLoad, AShortReadGivesTheListBack) {
     list.Add(7);
     EXPECT_FALSE(list.LoadFromStream(&stream, -1));
     EXPECT_EQ(Contents(list), (std::vector<int>{7}));
+}
+
+// From a source that cannot tell its size the list grows with the bytes that arrive and reads over the
+// elements it does not want.
+TEST(ListLoad, ReadsFromASourceThatCannotTellItsSize) {
+    TestStream stream(Stored(5, {1, 2, 3, 4, 5}));
+    stream.unsized = true;
+    vyx::List<int> list;
+    list.Add(9);
+    ASSERT_TRUE(list.LoadFromStream(&stream, 2));
+    EXPECT_EQ(Contents(list), (std::vector<int>{9, 1, 2}));
+    EXPECT_EQ(stream.position, 24);
+
+    TestStream huge(Stored(0x7FFFFFFF, {1, 2}));
+    huge.unsized = true;
+    orvex_test::BlockRecorder heap;
+    EXPECT_FALSE(list.LoadFromStream(&huge, -1));
+    EXPECT_EQ(Contents(list), (std::vector<int>{9, 1, 2}));
+    for (size_t bytes : heap.Sizes())
+        EXPECT_LE(bytes, 128u * 1024u);
 }
 
 } // namespace
