@@ -77,8 +77,7 @@ private:
     void LeaveClasses(T* object) {
         if (multiClass) {
             for (int c = classCount - 1; c >= 0; --c)
-                while (classes[c].DeleteByValue(object)) {
-                }
+                classes[c].DeleteByValue(object);
         } else if (List<T*>* list = GetClassList(GetClass(object))) {
             list->DeleteByValue(object);
         }

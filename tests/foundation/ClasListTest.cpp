@@ -94,7 +94,13 @@ TEST_F(ClasListTest, MultiClassAsksEveryClassFromTheLastAndRemovesFromAll) {
     EXPECT_EQ(list.GetClassList(2)->GetCount(), 0);
     EXPECT_EQ(Item::destroyed, (std::vector<int>{1}));
 
+    // An object added twice leaves each list once per unlink, so the lists stay in step.
     Item* second = list.GetObjects().GetItems()[0];
+    list.Add(second);
+    list.Unlink(second);
+    EXPECT_EQ(Ids(*list.GetClassList(0)), (std::vector<int>{2}));
+    EXPECT_EQ(Ids(*list.GetClassList(1)), (std::vector<int>{2}));
+    EXPECT_EQ(Ids(list.GetObjects()), (std::vector<int>{2}));
     list.UnlinkAll();
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(list.GetClassList(c)->GetItems(), nullptr);
