@@ -81,6 +81,11 @@ TEST(HeapSort, ListsSortThroughTheirStoredClosures) {
     list.Sort(vyx::List<int>::SortClosure(&sorter, &Sorter::Ascending));
     EXPECT_EQ(std::vector<int>(list.GetItems(), list.GetItems() + 5), (std::vector<int>{1, 3, 5, 7, 9}));
 
+    // Without a closure the elements stay as they are.
+    list.Exchange(0, 4);
+    list.Sort(vyx::List<int>::SortClosure());
+    EXPECT_EQ(std::vector<int>(list.GetItems(), list.GetItems() + 5), (std::vector<int>{9, 3, 5, 7, 1}));
+
     vyx::ObjectList<std::string> objects;
     for (const char* s : {"b", "d", "a", "c"})
         *objects.Append() = s;
