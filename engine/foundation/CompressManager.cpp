@@ -87,7 +87,13 @@ CompressPlugInInterface* GetCompressInterface(const String& method) {
     }
     // A name outside the table is never turned into a plug-in file name.
     if (GetCompressMethodIndex(method) == 0) {
-        PutInfo(u"不支持的压缩算法<%s>", method.Text());
+        // The name may come from a data file: at most a field's length of it is logged, and control
+        // characters (line breaks) are not written into the log.
+        char16_t shown[CompressMethodNameUnits + 1] = {};
+        const char16_t* text = method.Text();
+        for (int i = 0; text && text[i] && i < CompressMethodNameUnits; ++i)
+            shown[i] = text[i] < 0x20 ? u'?' : text[i];
+        PutInfo(u"不支持的压缩算法<%s>", shown);
         return nullptr;
     }
     return FetchInterface(method);
