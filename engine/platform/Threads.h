@@ -28,7 +28,8 @@ ThreadHandle* CreateThread(ThreadProc proc, void* arg, uint32_t* id, ThreadHandl
 bool WaitThread(ThreadHandle* thread, uint32_t ms);
 bool ThreadEnded(ThreadHandle* thread);
 // Asks the thread to stop (see CancelRequested), lifts any suspension, waits for the thread to end
-// and frees the handle.
+// and frees the handle. Called on the thread itself it cannot wait: the thread is detached and frees
+// the handle when its procedure returns.
 void CloseThread(ThreadHandle* thread);
 bool IsCurrentThread(const ThreadHandle* thread);
 
