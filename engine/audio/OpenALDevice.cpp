@@ -38,13 +38,25 @@ namespace {
 // library search (standing for the system folder), then as a copy in the plug-in folder.
 const char16_t* const OpenALLibraryNames[] = {u"libopenal.so.1", u""};
 
+// A named entry point and the process-wide pointer it is bound into. Addresses move between void*
+// and the pointer's own type by copying their bytes, which this platform defines.
 struct FunctionSlot {
     const char* name;
-    void** pointer;
+    void* pointer;
 };
+static_assert(sizeof(void*) == sizeof(void (*)()), "function and object pointers have one size");
 
-template <typename F> void** Slot(F& pointer) {
-    return reinterpret_cast<void**>(&pointer);
+void SetSlot(const FunctionSlot& slot, void* address) {
+    std::memcpy(slot.pointer, &address, sizeof address);
+}
+bool SlotBound(const FunctionSlot& slot) {
+    void* address = nullptr;
+    std::memcpy(&address, slot.pointer, sizeof address);
+    return address != nullptr;
+}
+
+template <typename F> void* Slot(F& pointer) {
+    return static_cast<void*>(&pointer);
 }
 
 #define ORVEX_AL_SLOT(name, result, params) {#name, Slot(name)},
@@ -158,27 +170,27 @@ bool LoadOpenALLibrary(const char16_t* name) {
 
 void LoadALCFunctions() {
     for (const FunctionSlot& slot : ALCSlots)
-        *slot.pointer = platform::SystemLibrarySymbol(OpenALModule, slot.name);
+        SetSlot(slot, platform::SystemLibrarySymbol(OpenALModule, slot.name));
 }
 
 void ClearALCFunctions() {
     for (const FunctionSlot& slot : ALCSlots)
-        *slot.pointer = nullptr;
+        SetSlot(slot, nullptr);
 }
 
 void LoadALFunctions() {
-    *ALSlots[0].pointer = platform::SystemLibrarySymbol(OpenALModule, ALSlots[0].name);
+    SetSlot(ALSlots[0], platform::SystemLibrarySymbol(OpenALModule, ALSlots[0].name));
     for (const FunctionSlot& slot : ALSlots) {
         if (slot.pointer == ALSlots[0].pointer) continue;
         void* address = alGetProcAddress ? alGetProcAddress(slot.name) : nullptr;
         if (!address) address = platform::SystemLibrarySymbol(OpenALModule, slot.name);
-        *slot.pointer = address;
+        SetSlot(slot, address);
     }
 }
 
 void ClearALFunctions() {
     for (const FunctionSlot& slot : ALSlots)
-        *slot.pointer = nullptr;
+        SetSlot(slot, nullptr);
 }
 
 bool LoadEFXFunctions(ALCdevice* device) {
@@ -186,15 +198,15 @@ bool LoadEFXFunctions(ALCdevice* device) {
     if (!alcIsExtensionPresent || !alGetProcAddress || !alcIsExtensionPresent(device, "ALC_EXT_EFX")) return false;
     bool all = true;
     for (const FunctionSlot& slot : EFXSlots) {
-        *slot.pointer = alGetProcAddress(slot.name);
-        all = all && *slot.pointer;
+        SetSlot(slot, alGetProcAddress(slot.name));
+        all = all && SlotBound(slot);
     }
     return all;
 }
 
 void ClearEFXFunctions() {
     for (const FunctionSlot& slot : EFXSlots)
-        *slot.pointer = nullptr;
+        SetSlot(slot, nullptr);
 }
 
 // The buffer-mode entry points are never bound, so X-RAM is never used.

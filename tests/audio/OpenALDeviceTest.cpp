@@ -140,8 +140,8 @@ TEST_P(OpenALFallbackTest, FollowsTheSetUpPath) {
     // Holding the library keeps its call record alive after the set-up lets it go.
     platform::SystemLibrary* held = platform::OpenSystemLibrary(path.c_str());
     ASSERT_NE(held, nullptr) << platform::LastSystemLibraryError();
-    auto calls = reinterpret_cast<const char* (*)()>(platform::SystemLibrarySymbol(held, "FakeALCalls"));
-    auto liveSources = reinterpret_cast<int (*)()>(platform::SystemLibrarySymbol(held, "FakeALLiveSources"));
+    auto calls = audio_test::AsFunction<const char* (*)()>(platform::SystemLibrarySymbol(held, "FakeALCalls"));
+    auto liveSources = audio_test::AsFunction<int (*)()>(platform::SystemLibrarySymbol(held, "FakeALLiveSources"));
 
     const std::u16string library = orvex_test::ToU16(path);
     const std::u16string device = orvex_test::ToU16(c.device ? c.device : "");

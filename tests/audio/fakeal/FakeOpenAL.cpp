@@ -6,9 +6,16 @@
 //   FAKEAL_NO_DEVICE     every open fails
 //   FAKEAL_NO_CONTEXT    alcCreateContext gives null
 //   FAKEAL_NO_CURRENT    alcMakeContextCurrent refuses
+// Every variant also streams: buffers and a source whose queued buffers count as played at once, so
+// a music player can run on it; a buffer name it never made fails with an error that stays pending
+// for 2 ms, long enough for another thread to read it if the engine let it.
 // FakeALCalls() gives a text of the calls made, for the tests.
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -24,7 +31,17 @@ const char DeviceList[] = "Fake Default\0Fake Second\0";
 constexpr int MaxSources = 12;
 
 std::string calls;
-int error = 0;
+std::atomic<int> error{0};
+std::mutex stateMutex;
+unsigned nextBuffer = 1;
+int queued = 0;
+int sourceState = 0x1011; // AL_INITIAL
+std::atomic<int> bufferDataCount{0};
+
+void SetError(int code) {
+    int none = 0;
+    error.compare_exchange_strong(none, code);
+}
 int liveSources = 0;
 unsigned nextSource = 1;
 FakeContext* current = nullptr;
@@ -117,9 +134,10 @@ FAKE_EXPORT int alcGetError(void*) {
 }
 
 FAKE_EXPORT int alGetError() {
-    int e = error;
-    error = 0;
-    return e;
+    return error.exchange(0);
+}
+FAKE_EXPORT int FakeALBufferDataCount() {
+    return bufferDataCount;
 }
 
 FAKE_EXPORT const char* alGetString(int param) {
@@ -138,8 +156,9 @@ FAKE_EXPORT const char* alGetString(int param) {
 }
 
 FAKE_EXPORT void alGenSources(int n, unsigned* sources) {
+    std::lock_guard<std::mutex> lock(stateMutex);
     if (liveSources + n > MaxSources) {
-        error = 0xA004;
+        SetError(0xA004);
         return;
     }
     for (int i = 0; i < n; ++i)
@@ -148,7 +167,81 @@ FAKE_EXPORT void alGenSources(int n, unsigned* sources) {
 }
 
 FAKE_EXPORT void alDeleteSources(int n, const unsigned*) {
+    std::lock_guard<std::mutex> lock(stateMutex);
     liveSources -= n;
+}
+
+FAKE_EXPORT void alGenBuffers(int n, unsigned* buffers) {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    for (int i = 0; i < n; ++i)
+        buffers[i] = nextBuffer++;
+}
+FAKE_EXPORT void alDeleteBuffers(int, const unsigned*) {}
+FAKE_EXPORT void alBufferData(unsigned buffer, int, const void*, int size, int) {
+    if (buffer == 0 || buffer >= nextBuffer || size <= 0) {
+        SetError(0xA003);
+        return;
+    }
+    // Slow enough for the other thread's calls to fall between this and the check that follows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ++bufferDataCount;
+}
+FAKE_EXPORT void alSourcei(unsigned, int param, int value) {
+    if (param == 0x1009 && value != 0 && unsigned(value) >= nextBuffer) {
+        SetError(0xA003);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return;
+    }
+    std::lock_guard<std::mutex> lock(stateMutex);
+    if (param == 0x1009 && value == 0) queued = 0;
+}
+FAKE_EXPORT void alSourcef(unsigned, int, float) {}
+FAKE_EXPORT void alGetSourcef(unsigned, int, float* value) {
+    *value = 1.0f;
+}
+FAKE_EXPORT void alGetSourcefv(unsigned, int, float* values) {
+    values[0] = values[1] = values[2] = 0.0f;
+}
+FAKE_EXPORT void alGetSourcei(unsigned, int param, int* value) {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    switch (param) {
+    case 0x1010:
+        *value = sourceState;
+        break;
+    case 0x1015: // queued
+    case 0x1016:
+        *value = queued;
+        break; // everything queued counts as played
+    default:
+        *value = 0;
+        break;
+    }
+}
+FAKE_EXPORT void alSourceQueueBuffers(unsigned, int n, const unsigned*) {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    queued += n;
+}
+FAKE_EXPORT void alSourceUnqueueBuffers(unsigned, int n, unsigned* buffers) {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    if (n > queued) {
+        SetError(0xA003);
+        return;
+    }
+    queued -= n;
+    for (int i = 0; i < n; ++i)
+        buffers[i] = 1;
+}
+FAKE_EXPORT void alSourcePlay(unsigned) {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    sourceState = 0x1012;
+}
+FAKE_EXPORT void alSourceStop(unsigned) {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    sourceState = 0x1014;
+}
+FAKE_EXPORT void alSourcePause(unsigned) {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    sourceState = 0x1013;
 }
 
 FAKE_EXPORT int alGetEnumValue(const char*) {
@@ -156,17 +249,21 @@ FAKE_EXPORT int alGetEnumValue(const char*) {
 }
 
 #ifndef FAKEAL_NO_PROC
+template <typename F> void* Address(F function) {
+    void* address;
+    std::memcpy(&address, &function, sizeof address);
+    return address;
+}
+
 FAKE_EXPORT void* alGetProcAddress(const char* name) {
     struct Entry {
         const char* name;
         void* address;
     };
     static const Entry entries[] = {
-        {"alGetError", reinterpret_cast<void*>(&alGetError)},
-        {"alGetString", reinterpret_cast<void*>(&alGetString)},
-        {"alGenSources", reinterpret_cast<void*>(&alGenSources)},
-        {"alDeleteSources", reinterpret_cast<void*>(&alDeleteSources)},
-        {"alGetEnumValue", reinterpret_cast<void*>(&alGetEnumValue)},
+        {"alGetError", Address(&alGetError)},         {"alGetString", Address(&alGetString)},
+        {"alGenSources", Address(&alGenSources)},     {"alDeleteSources", Address(&alDeleteSources)},
+        {"alGetEnumValue", Address(&alGetEnumValue)},
     };
     Note(std::string("proc:") + name);
     for (const Entry& entry : entries)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -62,6 +63,14 @@ public:
 // Polls condition every 5 ms for at most seconds; true when it became true.
 template <typename F> bool WaitFor(F condition, double seconds);
 void SleepMs(int ms);
+
+// A library's exported function as its own type (the bytes of the address are copied).
+template <typename F> F AsFunction(void* address) {
+    F function = nullptr;
+    static_assert(sizeof(function) == sizeof(address), "function and object pointers have one size");
+    std::memcpy(&function, &address, sizeof function);
+    return function;
+}
 
 } // namespace audio_test
 
