@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fixtures/TempDir.h"
+#include "foundation/LogPlugIn.h"
+#include "foundation/PlugInManager.h"
 
 using namespace vyx;
 using orvex_test::TempDir;
@@ -218,6 +220,27 @@ TEST(FileSystemTest, LoadFileToMemory)
     EXPECT_TRUE(dir.Exists("new.txt"));
     // A folder that does not exist cannot be opened.
     EXPECT_EQ(LoadFileToMemory(dir.FileU16("no/where.txt").c_str(), &data), 0);
+}
+
+TEST(FileSystemTest, LoadFileToMemoryThatCannotOpenWritesItsLogLine)
+{
+    TempDir dir;
+    InitPlugInManager();
+    ASSERT_NE(InitLogPlugIn(dir.PathU16().c_str(), u"Run", 936, false), nullptr);
+    const std::u16string name = dir.FileU16("no/where.txt");
+    void* data = nullptr;
+    EXPECT_EQ(LoadFileToMemory(name.c_str(), &data), 0);
+    ASSERT_TRUE(dir.WriteFile("empty.txt", ""));
+    EXPECT_EQ(LoadFileToMemory(dir.FileU16("empty.txt").c_str(), &data), 0); // opened: no line
+    ClearAllPlugIn();
+    CloseLog();
+
+    const std::string bytes = dir.ReadFile("Run.Loginfo");
+    std::u16string text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
+    const std::u16string line = u"\r\n加载文件<" + name + u">到缓冲区失败!\r\n释放插件<";
+    EXPECT_NE(text.find(line), std::u16string::npos) << orvex_test::ToU8(text);
 }
 
 } // namespace
