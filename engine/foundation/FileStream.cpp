@@ -8,16 +8,16 @@
 
 namespace vyx {
 
-FileStream::FileStream()
-{
+FileStream::FileStream() {
     Position.Bind(this, &FileStream::GetPosition, &FileStream::SetPosition);
     Size.Bind(this, &FileStream::GetSize, &FileStream::SetSize);
 }
 
-FileStream::~FileStream() { Close(); }
+FileStream::~FileStream() {
+    Close();
+}
 
-bool FileStream::Open(const char16_t* name, int mode)
-{
+bool FileStream::Open(const char16_t* name, int mode) {
     Close();
     platform::FileAccess access;
     platform::FileShare share = platform::FileShare::None;
@@ -57,8 +57,7 @@ bool FileStream::Open(const char16_t* name, int mode)
     return true;
 }
 
-void FileStream::Close()
-{
+void FileStream::Close() {
     if (handle >= 0) {
         platform::CloseFile(handle);
         handle = -1;
@@ -67,58 +66,43 @@ void FileStream::Close()
     fileName = nullptr;
 }
 
-int FileStream::Read(void* buffer, int bytes)
-{
-    if (handle < 0 || bytes < 1 || !buffer)
-        return -1;
+int FileStream::Read(void* buffer, int bytes) {
+    if (handle < 0 || bytes < 1 || !buffer) return -1;
     const int got = platform::ReadFile(handle, buffer, bytes);
-    if (got < 0)
-        return -1;
+    if (got < 0) return -1;
     lastCount = uint32_t(got);
     position += got;
     return got;
 }
 
-int FileStream::Write(const void* buffer, int bytes)
-{
-    if (bytes == 0)
-        return 0;
-    if (handle < 0 || bytes < 0 || !buffer)
-        return -1;
+int FileStream::Write(const void* buffer, int bytes) {
+    if (bytes == 0) return 0;
+    if (handle < 0 || bytes < 0 || !buffer) return -1;
     const int put = platform::WriteFile(handle, buffer, bytes);
-    if (put < 0)
-        return -1;
+    if (put < 0) return -1;
     lastCount = uint32_t(put);
     position += put;
     return put;
 }
 
-int64_t FileStream::Seek(int64_t offset, int origin)
-{
-    if (handle < 0 || origin < 0 || origin > 2)
-        return -1;
+int64_t FileStream::Seek(int64_t offset, int origin) {
+    if (handle < 0 || origin < 0 || origin > 2) return -1;
     return platform::SeekFile(handle, offset, origin);
 }
 
-int64_t FileStream::GetPosition()
-{
-    if (handle < 0)
-        return -1;
+int64_t FileStream::GetPosition() {
+    if (handle < 0) return -1;
     const int64_t now = platform::SeekFile(handle, 0, 1);
-    if (now < 0)
-        return -1;
+    if (now < 0) return -1;
     position = now;
     return position;
 }
 
-void FileStream::SetPosition(int64_t value)
-{
-    if (handle >= 0 && platform::SeekFile(handle, value, 0) >= 0)
-        position = value;
+void FileStream::SetPosition(int64_t value) {
+    if (handle >= 0 && platform::SeekFile(handle, value, 0) >= 0) position = value;
 }
 
-int64_t FileStream::GetSize()
-{
+int64_t FileStream::GetSize() {
     return handle < 0 ? -1 : platform::FileSize(handle);
 }
 

@@ -13,93 +13,75 @@ namespace vyx {
 
 namespace {
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+bool IsSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
 
 // Units of folder + separator + name, without the terminator.
-int64_t JoinedUnits(const char16_t* folder, const char16_t* name, bool& addSeparator)
-{
+int64_t JoinedUnits(const char16_t* folder, const char16_t* name, bool& addSeparator) {
     const int folderUnits = StrLen(folder);
     addSeparator = folderUnits > 0 && !IsSeparator(folder[folderUnits - 1]);
     return int64_t(folderUnits) + (addSeparator ? 1 : 0) + StrLen(name);
 }
 
-void JoinInto(char16_t* out, const char16_t* folder, const char16_t* name, bool addSeparator)
-{
+void JoinInto(char16_t* out, const char16_t* folder, const char16_t* name, bool addSeparator) {
     const int folderUnits = StrLen(folder);
     const int nameUnits = StrLen(name);
-    if (folderUnits)
-        std::memcpy(out, folder, sizeof(char16_t) * size_t(folderUnits));
+    if (folderUnits) std::memcpy(out, folder, sizeof(char16_t) * size_t(folderUnits));
     int at = folderUnits;
-    if (addSeparator)
-        out[at++] = u'/';
-    if (nameUnits)
-        std::memcpy(out + at, name, sizeof(char16_t) * size_t(nameUnits));
+    if (addSeparator) out[at++] = u'/';
+    if (nameUnits) std::memcpy(out + at, name, sizeof(char16_t) * size_t(nameUnits));
     out[at + nameUnits] = 0;
 }
 
 // Copies text into a fixed field, cut to fit with its terminator.
-void CopyField(char16_t* field, int units, const char16_t* text)
-{
+void CopyField(char16_t* field, int units, const char16_t* text) {
     int n = StrLen(text);
-    if (n > units - 1)
-        n = units - 1;
-    if (n > 0)
-        std::memcpy(field, text, sizeof(char16_t) * size_t(n));
+    if (n > units - 1) n = units - 1;
+    if (n > 0) std::memcpy(field, text, sizeof(char16_t) * size_t(n));
     field[n] = 0;
 }
 
-bool FirstEntry(const char16_t* path, platform::FoundEntry& entry)
-{
+bool FirstEntry(const char16_t* path, platform::FoundEntry& entry) {
     std::vector<platform::FoundEntry> found;
-    if (!path || !*path || !platform::FindEntries(path, found))
-        return false;
+    if (!path || !*path || !platform::FindEntries(path, found)) return false;
     entry = found.front();
     return true;
 }
 
 } // namespace
 
-bool FileExist(const char16_t* path)
-{
+bool FileExist(const char16_t* path) {
     platform::FoundEntry entry;
     return FirstEntry(path, entry);
 }
 
-bool IsDirectory(const char16_t* path)
-{
+bool IsDirectory(const char16_t* path) {
     platform::FoundEntry entry;
     return FirstEntry(path, entry) && entry.directory;
 }
 
-char16_t* MergeFilename(const char16_t* folder, const char16_t* name)
-{
+char16_t* MergeFilename(const char16_t* folder, const char16_t* name) {
     bool addSeparator = false;
     const int64_t units = JoinedUnits(folder, name, addSeparator);
-    if (units >= INT_MAX)
-        return nullptr;
+    if (units >= INT_MAX) return nullptr;
     auto* out = static_cast<char16_t*>(std::malloc(sizeof(char16_t) * size_t(units + 1)));
-    if (!out)
-        return nullptr;
+    if (!out) return nullptr;
     JoinInto(out, folder, name, addSeparator);
     return out;
 }
 
-bool MergeFilename(char16_t* out, int outUnits, const char16_t* folder, const char16_t* name)
-{
-    if (!out)
-        return false;
+bool MergeFilename(char16_t* out, int outUnits, const char16_t* folder, const char16_t* name) {
+    if (!out) return false;
     bool addSeparator = false;
     const int64_t units = JoinedUnits(folder, name, addSeparator);
-    if (units + 1 > outUnits)
-        return false;
+    if (units + 1 > outUnits) return false;
     JoinInto(out, folder, name, addSeparator);
     return true;
 }
 
-int LoadFileToMemory(const char16_t* name, void** out)
-{
-    if (out)
-        *out = nullptr;
+int LoadFileToMemory(const char16_t* name, void** out) {
+    if (out) *out = nullptr;
     int error = 0;
     const int fd = platform::OpenFile(name, platform::FileAccess::Read, platform::FileShare::None,
                                       platform::FileCreate::OpenAlways, &error);
@@ -128,32 +110,26 @@ int LoadFileToMemory(const char16_t* name, void** out)
 }
 
 int EnumFile(const char16_t* folder, const char16_t* pattern, void* user, bool folders, bool files, bool recurse,
-             EnumFileCallback callback)
-{
-    if (!callback || !pattern || !*pattern)
-        return -1;
+             EnumFileCallback callback) {
+    if (!callback || !pattern || !*pattern) return -1;
     char16_t search[1024];
     if (!MergeFilename(search, 1024, folder, pattern))
         return -1; // the search path does not fit its buffer (this also ends any descent through links)
 
     std::vector<platform::FoundEntry> found;
-    if (!platform::FindEntries(search, found))
-        return -1;
+    if (!platform::FindEntries(search, found)) return -1;
 
     int count = 0;
     FileInfo info;
     for (const platform::FoundEntry& entry : found) {
-        if (entry.name == u"." || entry.name == u"..")
-            continue;
-        if (entry.directory ? !folders : !files)
-            continue;
+        if (entry.name == u"." || entry.name == u"..") continue;
+        if (entry.directory ? !folders : !files) continue;
         char16_t path[1024];
         const char16_t* name = entry.name.c_str();
         const bool joined = MergeFilename(path, 1024, folder, name);
         if (entry.directory && recurse && joined) {
             const int inner = EnumFile(path, pattern, user, folders, files, recurse, callback);
-            if (inner > 0)
-                count += inner;
+            if (inner > 0) count += inner;
         }
         ++count;
         CopyField(info.Name, 1024, name);
@@ -165,8 +141,7 @@ int EnumFile(const char16_t* folder, const char16_t* pattern, void* user, bool f
     return count;
 }
 
-int EnumFile(const char16_t* folder, const char16_t* pattern, void* user, EnumFileCallback callback)
-{
+int EnumFile(const char16_t* folder, const char16_t* pattern, void* user, EnumFileCallback callback) {
     return EnumFile(folder, pattern, user, true, true, false, callback);
 }
 

@@ -6,8 +6,7 @@
 
 namespace vyx {
 
-int64_t Stream::Seek(int64_t offset, int origin)
-{
+int64_t Stream::Seek(int64_t offset, int origin) {
     if (origin == SeekBegin)
         Position = offset;
     else if (origin == SeekEnd)
@@ -17,30 +16,24 @@ int64_t Stream::Seek(int64_t offset, int origin)
     return Position.Get();
 }
 
-bool ReadExact(Stream* stream, void* buffer, int64_t bytes)
-{
-    if (!stream || bytes < 0)
-        return false;
+bool ReadExact(Stream* stream, void* buffer, int64_t bytes) {
+    if (!stream || bytes < 0) return false;
     auto* out = static_cast<unsigned char*>(buffer);
     while (bytes > 0) {
         const int chunk = bytes > (1 << 30) ? (1 << 30) : int(bytes);
         const int got = stream->Read(out, chunk);
-        if (got <= 0)
-            return false;
+        if (got <= 0) return false;
         out += got;
         bytes -= got;
     }
     return true;
 }
 
-int64_t BytesLeft(Stream* stream)
-{
-    if (!stream)
-        return -1;
+int64_t BytesLeft(Stream* stream) {
+    if (!stream) return -1;
     const int64_t size = stream->Size;
     const int64_t position = stream->Position;
-    if (size < 0 || position < 0)
-        return -1;
+    if (size < 0 || position < 0) return -1;
     return position < size ? size - position : 0;
 }
 
@@ -50,18 +43,15 @@ namespace vyx {
 
 namespace {
 
-bool ReadCount(Stream* stream, uint32_t& count)
-{
+bool ReadCount(Stream* stream, uint32_t& count) {
     unsigned char bytes[4];
-    if (!stream || stream->Read(bytes, 4) != 4)
-        return false;
+    if (!stream || stream->Read(bytes, 4) != 4) return false;
     count = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
     return true;
 }
 
 // Turns units read as little-endian byte pairs into host units in place.
-void UnitsFromLittleEndian(char16_t* units, int64_t count)
-{
+void UnitsFromLittleEndian(char16_t* units, int64_t count) {
     auto* bytes = reinterpret_cast<unsigned char*>(units);
     for (int64_t i = 0; i < count; ++i)
         units[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
@@ -69,19 +59,15 @@ void UnitsFromLittleEndian(char16_t* units, int64_t count)
 
 } // namespace
 
-bool ReadWideChars(Stream* stream, char16_t* buffer, int max)
-{
+bool ReadWideChars(Stream* stream, char16_t* buffer, int max) {
     uint32_t count = 0;
-    if (!buffer || !ReadCount(stream, count))
-        return false;
+    if (!buffer || !ReadCount(stream, count)) return false;
     if (count == 0) {
         buffer[0] = 0;
         return true;
     }
-    if (max < 0 || count > uint32_t(max))
-        return false;
-    if (!ReadExact(stream, buffer, int64_t(count) * 2))
-        return false;
+    if (max < 0 || count > uint32_t(max)) return false;
+    if (!ReadExact(stream, buffer, int64_t(count) * 2)) return false;
     UnitsFromLittleEndian(buffer, count);
     buffer[count] = 0;
     return true;
@@ -91,19 +77,16 @@ bool ReadWideChars(Stream* stream, char16_t* buffer, int max)
 
 namespace vyx {
 
-bool ReadString(Stream* stream, String& out)
-{
+bool ReadString(Stream* stream, String& out) {
     uint32_t count = 0;
-    if (!ReadCount(stream, count))
-        return false;
+    if (!ReadCount(stream, count)) return false;
     if (count == 0) {
         out.Clear();
         return true;
     }
     const int64_t bytes = int64_t(count) * 2;
     const int64_t left = BytesLeft(stream);
-    if (left >= 0 && bytes > left)
-        return false; // the stream cannot hold that many units: refuse before allocating
+    if (left >= 0 && bytes > left) return false; // the stream cannot hold that many units: refuse before allocating
 
     char16_t* units = nullptr;
     if (left >= 0) {

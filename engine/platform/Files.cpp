@@ -12,8 +12,7 @@ namespace vyx::platform {
 
 namespace {
 
-void AppendUtf8(std::string& out, uint32_t cp)
-{
+void AppendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
         out += char(cp);
     } else if (cp < 0x800) {
@@ -31,41 +30,34 @@ void AppendUtf8(std::string& out, uint32_t cp)
     }
 }
 
-char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+char16_t LowerAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
 
-bool EqualIgnoringAsciiCase(const char* a, const char* b)
-{
+bool EqualIgnoringAsciiCase(const char* a, const char* b) {
     for (;; ++a, ++b) {
         const char ca = *a >= 'A' && *a <= 'Z' ? char(*a + 32) : *a;
         const char cb = *b >= 'A' && *b <= 'Z' ? char(*b + 32) : *b;
-        if (ca != cb)
-            return false;
-        if (ca == 0)
-            return true;
+        if (ca != cb) return false;
+        if (ca == 0) return true;
     }
 }
 
-std::string Join(const std::string& folder, const std::string& name)
-{
-    if (folder.empty())
-        return name;
-    if (folder.back() == '/')
-        return folder + name;
+std::string Join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
     return folder + '/' + name;
 }
 
-bool Exists(const std::string& path)
-{
+bool Exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
 }
 
 // The name of an entry of folder equal to name ignoring ASCII case; empty when there is none.
-std::string FindIgnoringCase(const std::string& folder, const std::string& name)
-{
+std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return {};
+    if (!dir) return {};
     std::string found;
     while (dirent* entry = readdir(dir)) {
         if (EqualIgnoringAsciiCase(entry->d_name, name.c_str())) {
@@ -77,13 +69,11 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& name)
     return found;
 }
 
-bool HasWildcards(const std::u16string& pattern)
-{
+bool HasWildcards(const std::u16string& pattern) {
     return pattern.find_first_of(u"*?") != std::u16string::npos;
 }
 
-bool MatchFrom(const char16_t* p, const char16_t* n)
-{
+bool MatchFrom(const char16_t* p, const char16_t* n) {
     // Greedy match with one back-track point for the last '*' seen.
     const char16_t* starP = nullptr;
     const char16_t* starN = nullptr;
@@ -106,21 +96,18 @@ bool MatchFrom(const char16_t* p, const char16_t* n)
     return *p == 0;
 }
 
-FoundEntry MakeEntry(const std::string& path, std::u16string name)
-{
+FoundEntry MakeEntry(const std::string& path, std::u16string name) {
     FoundEntry entry;
     entry.name = std::move(name);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0)
-        return entry;
+    if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) return entry;
     entry.directory = S_ISDIR(st.st_mode);
     entry.size = S_ISREG(st.st_mode) ? uint64_t(st.st_size) : 0;
     entry.readOnly = (st.st_mode & 0222) == 0;
     return entry;
 }
 
-int OpenOnce(const std::string& path, int flags)
-{
+int OpenOnce(const std::string& path, int flags) {
     int fd;
     do {
         fd = open(path.c_str(), flags, 0666);
@@ -130,11 +117,9 @@ int OpenOnce(const std::string& path, int flags)
 
 } // namespace
 
-std::string ToSystemPath(const char16_t* path)
-{
+std::string ToSystemPath(const char16_t* path) {
     std::string out;
-    if (!path)
-        return out;
+    if (!path) return out;
     for (const char16_t* p = path; *p; ++p) {
         uint32_t cp = *p;
         if (cp >= 0xD800 && cp <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
@@ -150,11 +135,9 @@ std::string ToSystemPath(const char16_t* path)
     return out;
 }
 
-std::u16string FromSystemName(const char* name)
-{
+std::u16string FromSystemName(const char* name) {
     std::u16string out;
-    if (!name)
-        return out;
+    if (!name) return out;
     const auto* s = reinterpret_cast<const unsigned char*>(name);
     while (*s) {
         uint32_t cp = *s;
@@ -173,8 +156,7 @@ std::u16string FromSystemName(const char* name)
         }
         int i = 1;
         for (; i <= extra; ++i) {
-            if ((s[i] & 0xC0) != 0x80)
-                break;
+            if ((s[i] & 0xC0) != 0x80) break;
             cp = (cp << 6) | (s[i] & 0x3F);
         }
         if (i <= extra || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
@@ -194,21 +176,16 @@ std::u16string FromSystemName(const char* name)
     return out;
 }
 
-std::string ResolvePath(const std::string& systemPath, bool lastMayBeMissing)
-{
-    if (systemPath.empty())
-        return {};
-    if (Exists(systemPath))
-        return systemPath;
+std::string ResolvePath(const std::string& systemPath, bool lastMayBeMissing) {
+    if (systemPath.empty()) return {};
+    if (Exists(systemPath)) return systemPath;
 
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= systemPath.size()) {
         size_t end = systemPath.find('/', start);
-        if (end == std::string::npos)
-            end = systemPath.size();
-        if (end > start)
-            parts.push_back(systemPath.substr(start, end - start));
+        if (end == std::string::npos) end = systemPath.size();
+        if (end > start) parts.push_back(systemPath.substr(start, end - start));
         start = end + 1;
     }
     std::string path = systemPath[0] == '/' ? "/" : "";
@@ -227,13 +204,11 @@ std::string ResolvePath(const std::string& systemPath, bool lastMayBeMissing)
         else
             return {};
     }
-    if (systemPath.back() == '/' && !path.empty() && path.back() != '/')
-        path += '/';
+    if (systemPath.back() == '/' && !path.empty() && path.back() != '/') path += '/';
     return path;
 }
 
-int OpenFile(const char16_t* path, FileAccess access, FileShare share, FileCreate create, int* error)
-{
+int OpenFile(const char16_t* path, FileAccess access, FileShare share, FileCreate create, int* error) {
     int dummy = 0;
     int& err = error ? *error : dummy;
     err = 0;
@@ -246,8 +221,7 @@ int OpenFile(const char16_t* path, FileAccess access, FileShare share, FileCreat
     const bool creating = create != FileCreate::OpenExisting;
     // A file that is emptied, or made here, is never reached through a symbolic link. An existing file
     // opened as it is may be.
-    if (create == FileCreate::CreateAlways)
-        flags |= O_NOFOLLOW;
+    if (create == FileCreate::CreateAlways) flags |= O_NOFOLLOW;
 
     // The exact path first, without creating anything, so that a file whose name differs only in case is
     // opened rather than a second one created beside it.
@@ -297,81 +271,71 @@ int OpenFile(const char16_t* path, FileAccess access, FileShare share, FileCreat
     return fd;
 }
 
-void CloseFile(int handle)
-{
-    if (handle >= 0)
-        close(handle);
+void CloseFile(int handle) {
+    if (handle >= 0) close(handle);
 }
 
-int ReadFile(int handle, void* buffer, int bytes)
-{
-    if (handle < 0 || bytes < 0)
-        return -1;
+int ReadFile(int handle, void* buffer, int bytes) {
+    if (handle < 0 || bytes < 0) return -1;
     auto* out = static_cast<char*>(buffer);
     int total = 0;
     while (total < bytes) {
         const ssize_t got = read(handle, out + total, size_t(bytes - total));
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return total > 0 ? total : -1;
         }
-        if (got == 0)
-            break;
+        if (got == 0) break;
         total += int(got);
     }
     return total;
 }
 
-int WriteFile(int handle, const void* buffer, int bytes)
-{
-    if (handle < 0 || bytes < 0)
-        return -1;
+int WriteFile(int handle, const void* buffer, int bytes) {
+    if (handle < 0 || bytes < 0) return -1;
     const auto* in = static_cast<const char*>(buffer);
     int total = 0;
     while (total < bytes) {
         const ssize_t put = write(handle, in + total, size_t(bytes - total));
         if (put < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return total > 0 ? total : -1;
         }
-        if (put == 0)
-            break;
+        if (put == 0) break;
         total += int(put);
     }
     return total;
 }
 
-int64_t SeekFile(int handle, int64_t offset, int origin)
-{
-    if (handle < 0)
-        return -1;
+int64_t SeekFile(int handle, int64_t offset, int origin) {
+    if (handle < 0) return -1;
     int whence;
     switch (origin) {
-    case 0: whence = SEEK_SET; break;
-    case 1: whence = SEEK_CUR; break;
-    case 2: whence = SEEK_END; break;
-    default: return -1;
+    case 0:
+        whence = SEEK_SET;
+        break;
+    case 1:
+        whence = SEEK_CUR;
+        break;
+    case 2:
+        whence = SEEK_END;
+        break;
+    default:
+        return -1;
     }
     const off_t result = lseek(handle, off_t(offset), whence);
     return result < 0 ? -1 : int64_t(result);
 }
 
-int64_t FileSize(int handle)
-{
+int64_t FileSize(int handle) {
     struct stat st;
-    if (handle < 0 || fstat(handle, &st) != 0)
-        return -1;
+    if (handle < 0 || fstat(handle, &st) != 0) return -1;
     return int64_t(st.st_size);
 }
 
-bool WildcardMatch(const char16_t* pattern, const char16_t* name)
-{
-    if (!pattern || !name)
-        return false;
-    if (MatchFrom(pattern, name))
-        return true;
+bool WildcardMatch(const char16_t* pattern, const char16_t* name) {
+    if (!pattern || !name) return false;
+    if (MatchFrom(pattern, name)) return true;
     // "name.*" also matches "name", so "*.*" matches names without a dot.
     std::u16string p(pattern);
     if (p.size() >= 2 && p.compare(p.size() - 2, 2, u".*") == 0) {
@@ -381,19 +345,16 @@ bool WildcardMatch(const char16_t* pattern, const char16_t* name)
     return false;
 }
 
-bool FindEntries(const char16_t* searchPath, std::vector<FoundEntry>& out)
-{
+bool FindEntries(const char16_t* searchPath, std::vector<FoundEntry>& out) {
     out.clear();
     const std::string path = ToSystemPath(searchPath);
     const size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (last.empty())
-        return false;
+    if (last.empty()) return false;
     if (!folder.empty()) {
         folder = ResolvePath(folder, false);
-        if (folder.empty())
-            return false;
+        if (folder.empty()) return false;
     }
     const std::u16string pattern = FromSystemName(last.c_str());
 
@@ -401,16 +362,14 @@ bool FindEntries(const char16_t* searchPath, std::vector<FoundEntry>& out)
         std::string name = last;
         if (!Exists(Join(folder, name))) {
             name = FindIgnoringCase(folder, last);
-            if (name.empty())
-                return false;
+            if (name.empty()) return false;
         }
         out.push_back(MakeEntry(Join(folder, name), FromSystemName(name.c_str())));
         return true;
     }
 
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return false;
+    if (!dir) return false;
     while (dirent* entry = readdir(dir)) {
         std::u16string name = FromSystemName(entry->d_name);
         if (WildcardMatch(pattern.c_str(), name.c_str()))

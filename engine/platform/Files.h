@@ -20,7 +20,7 @@ std::u16string FromSystemName(const char* name);
 std::string ResolvePath(const std::string& systemPath, bool lastMayBeMissing);
 
 enum class FileAccess { Read, Write, ReadWrite };
-enum class FileShare { None, Read };             // None: an exclusive lock; Read: a shared lock
+enum class FileShare { None, Read }; // None: an exclusive lock; Read: a shared lock
 enum class FileCreate { OpenExisting, OpenAlways, CreateAlways };
 
 // Opens a file; the handle is -1 on failure and *error (when given) gets the errno value. The file is

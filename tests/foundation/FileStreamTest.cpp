@@ -24,15 +24,13 @@ struct ModeCase {
     bool canWrite;
 };
 
-void PrintTo(const ModeCase& c, std::ostream* os)
-{
+void PrintTo(const ModeCase& c, std::ostream* os) {
     *os << "mode " << c.mode << (c.fileExists ? " on an existing file" : " on a missing file");
 }
 
 class FileStreamModeTest : public testing::TestWithParam<ModeCase> {};
 
-TEST_P(FileStreamModeTest, OpensByTheModeTable)
-{
+TEST_P(FileStreamModeTest, OpensByTheModeTable) {
     const ModeCase& c = GetParam();
     TempDir dir;
     if (c.fileExists) {
@@ -72,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, FileStreamModeTest,
                                          ModeCase{6, true, true, "old content", true, true},
                                          ModeCase{6, false, true, "", true, true}));
 
-TEST(FileStreamTest, UnknownModeOpensNothing)
-{
+TEST(FileStreamTest, UnknownModeOpensNothing) {
     TempDir dir;
     const std::u16string name = dir.FileU16("x");
     FileStream file;
@@ -83,8 +80,7 @@ TEST(FileStreamTest, UnknownModeOpensNothing)
     }
 }
 
-TEST(FileStreamTest, SecondNoSharingOpenIsRefused)
-{
+TEST(FileStreamTest, SecondNoSharingOpenIsRefused) {
     TempDir dir;
     ASSERT_TRUE(dir.WriteFile("save.dat", "keep me"));
     const std::u16string name = dir.FileU16("save.dat");
@@ -100,8 +96,23 @@ TEST(FileStreamTest, SecondNoSharingOpenIsRefused)
     EXPECT_TRUE(third.Open(name.c_str(), FileStream::CreateReadWrite));
 }
 
-TEST(FileStreamTest, SharedReadersOpenTogether)
-{
+// Open closes what the stream held first, also when the new open fails: no lock is left behind.
+TEST(FileStreamTest, OpenReleasesTheFileItHeld) {
+    TempDir dir;
+    const std::u16string a = dir.FileU16("a.dat");
+    const std::u16string b = dir.FileU16("b.dat");
+    FileStream file, other;
+    ASSERT_TRUE(file.Open(a.c_str(), FileStream::OpenReadWrite));
+    ASSERT_TRUE(file.Open(b.c_str(), FileStream::OpenReadWrite));
+    EXPECT_EQ(std::u16string(file.FileName()), b);
+    EXPECT_TRUE(other.Open(a.c_str(), FileStream::OpenReadWrite));
+    other.Close();
+    EXPECT_FALSE(file.Open(b.c_str(), 3));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(other.Open(b.c_str(), FileStream::OpenReadWrite));
+}
+
+TEST(FileStreamTest, SharedReadersOpenTogether) {
     TempDir dir;
     ASSERT_TRUE(dir.WriteFile("images.Vaq", "pkg"));
     const std::u16string name = dir.FileU16("images.Vaq");
@@ -112,8 +123,7 @@ TEST(FileStreamTest, SharedReadersOpenTogether)
     EXPECT_FALSE(writer.Open(name.c_str(), FileStream::OpenWrite));
 }
 
-TEST(FileStreamTest, ReadWriteCountsPositionSizeAndSeek)
-{
+TEST(FileStreamTest, ReadWriteCountsPositionSizeAndSeek) {
     TempDir dir;
     const std::u16string name = dir.FileU16("f.bin");
     FileStream file;
@@ -148,8 +158,7 @@ TEST(FileStreamTest, ReadWriteCountsPositionSizeAndSeek)
     EXPECT_EQ(file.FileName(), nullptr);
 }
 
-TEST(FileStreamTest, BackslashPathInOtherCase)
-{
+TEST(FileStreamTest, BackslashPathInOtherCase) {
     TempDir dir;
     ASSERT_TRUE(dir.WriteFile("Music/MainLoop1.ogg", "ogg"));
     const std::u16string name = dir.PathU16() + u"\\music\\mainloop1.OGG";
@@ -160,8 +169,7 @@ TEST(FileStreamTest, BackslashPathInOtherCase)
 }
 
 // The log's text after its byte-order mark, UTF-16LE read back unit by unit.
-std::u16string LogText(const TempDir& dir)
-{
+std::u16string LogText(const TempDir& dir) {
     const std::string bytes = dir.ReadFile("Run.Loginfo");
     std::u16string text;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2)
@@ -169,8 +177,7 @@ std::u16string LogText(const TempDir& dir)
     return text;
 }
 
-TEST(FileStreamTest, RefusedOpensWriteTheirLogLines)
-{
+TEST(FileStreamTest, RefusedOpensWriteTheirLogLines) {
     TempDir dir;
     InitPlugInManager();
     ASSERT_NE(InitLogPlugIn(dir.PathU16().c_str(), u"Run", 936, false), nullptr);
@@ -188,9 +195,9 @@ TEST(FileStreamTest, RefusedOpensWriteTheirLogLines)
     ClearAllPlugIn();
     CloseLog();
 
-    const std::u16string lines = u"\r\n打开文件<" + missing + u">使用了未知的打开方式:5\r\n" + u"打开文件<2><" + missing +
-                                 u">失败！Windows错误代码:" + orvex_test::ToU16(std::to_string(ENOENT)) + u"\r\n" +
-                                 u"打开文件<4><" + held + u">失败！Windows错误代码:" +
+    const std::u16string lines = u"\r\n打开文件<" + missing + u">使用了未知的打开方式:5\r\n" + u"打开文件<2><" +
+                                 missing + u">失败！Windows错误代码:" + orvex_test::ToU16(std::to_string(ENOENT)) +
+                                 u"\r\n" + u"打开文件<4><" + held + u">失败！Windows错误代码:" +
                                  orvex_test::ToU16(std::to_string(EWOULDBLOCK)) + u"\r\n释放插件<";
     EXPECT_NE(LogText(dir).find(lines), std::u16string::npos) << orvex_test::ToU8(LogText(dir));
 }

@@ -23,15 +23,13 @@ struct MergeCase {
     const char16_t* joined;
 };
 
-void PrintTo(const MergeCase& c, std::ostream* os)
-{
+void PrintTo(const MergeCase& c, std::ostream* os) {
     *os << orvex_test::ToU8(c.folder) << " + " << orvex_test::ToU8(c.name);
 }
 
 class MergeFilenameTest : public testing::TestWithParam<MergeCase> {};
 
-TEST_P(MergeFilenameTest, OneSeparatorBetween)
-{
+TEST_P(MergeFilenameTest, OneSeparatorBetween) {
     const MergeCase& c = GetParam();
     char16_t* joined = MergeFilename(c.folder, c.name);
     ASSERT_NE(joined, nullptr);
@@ -52,31 +50,27 @@ INSTANTIATE_TEST_SUITE_P(Paths, MergeFilenameTest,
                          testing::Values(MergeCase{u"Data", u"images.Vaq", u"Data/images.Vaq"},
                                          MergeCase{u"Data\\", u"images.Vaq", u"Data\\images.Vaq"},
                                          MergeCase{u"Data/", u"images.Vaq", u"Data/images.Vaq"},
-                                         MergeCase{u"/", u"Plug-Ins", u"/Plug-Ins"},
-                                         MergeCase{u"", u"name", u"name"}));
+                                         MergeCase{u"/", u"Plug-Ins", u"/Plug-Ins"}, MergeCase{u"", u"name", u"name"}));
 
 struct Found {
     std::vector<std::u16string> names;
     std::vector<FileInfo> infos;
 };
 
-void Collect(void* user, const FileInfo* info)
-{
+void Collect(void* user, const FileInfo* info) {
     auto* found = static_cast<Found*>(user);
     found->names.push_back(info->Name);
     found->infos.push_back(*info);
 }
 
-std::vector<std::u16string> Sorted(std::vector<std::u16string> v)
-{
+std::vector<std::u16string> Sorted(std::vector<std::u16string> v) {
     std::sort(v.begin(), v.end());
     return v;
 }
 
 class EnumFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.WriteFile("readme", "12345"));
         ASSERT_TRUE(dir.WriteFile("Board.TEX", "t"));
         ASSERT_TRUE(dir.WriteFile("gem1.tex", "t"));
@@ -92,12 +86,13 @@ struct PatternCase {
     std::vector<std::u16string> names;
 };
 
-void PrintTo(const PatternCase& c, std::ostream* os) { *os << orvex_test::ToU8(c.pattern); }
+void PrintTo(const PatternCase& c, std::ostream* os) {
+    *os << orvex_test::ToU8(c.pattern);
+}
 
 class EnumFilePatternTest : public EnumFileTest, public testing::WithParamInterface<PatternCase> {};
 
-TEST_P(EnumFilePatternTest, ReportsTheMatchingEntries)
-{
+TEST_P(EnumFilePatternTest, ReportsTheMatchingEntries) {
     const PatternCase& c = GetParam();
     Found found;
     const int count = EnumFile(dir.PathU16().c_str(), c.pattern, &found, Collect);
@@ -114,13 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PatternCase{u"*.*", {u"readme", u"Board.TEX", u"gem1.tex", u"gem22.tex", u"Sound"}},
                     PatternCase{u"*", {u"readme", u"Board.TEX", u"gem1.tex", u"gem22.tex", u"Sound"}},
                     PatternCase{u"*.tex", {u"Board.TEX", u"gem1.tex", u"gem22.tex"}},
-                    PatternCase{u"gem?.tex", {u"gem1.tex"}},
-                    PatternCase{u"gem??.tex", {u"gem22.tex"}},
-                    PatternCase{u"README", {u"readme"}},
-                    PatternCase{u"*.bin", {}}));
+                    PatternCase{u"gem?.tex", {u"gem1.tex"}}, PatternCase{u"gem??.tex", {u"gem22.tex"}},
+                    PatternCase{u"README", {u"readme"}}, PatternCase{u"*.bin", {}}));
 
-TEST_F(EnumFileTest, FillsNamePathSizeAndFlags)
-{
+TEST_F(EnumFileTest, FillsNamePathSizeAndFlags) {
     Found found;
     const std::u16string folder = dir.PathU16();
     ASSERT_EQ(EnumFile(folder.c_str(), u"*.*", &found, Collect), 5);
@@ -137,8 +129,7 @@ TEST_F(EnumFileTest, FillsNamePathSizeAndFlags)
     }
 }
 
-TEST_F(EnumFileTest, FlagsChooseFoldersFilesAndDescent)
-{
+TEST_F(EnumFileTest, FlagsChooseFoldersFilesAndDescent) {
     const std::u16string folder = dir.PathU16();
     Found files;
     EXPECT_EQ(EnumFile(folder.c_str(), u"*", &files, false, true, true, Collect), 4); // never enters Sound
@@ -162,8 +153,7 @@ TEST_F(EnumFileTest, FlagsChooseFoldersFilesAndDescent)
     }
 }
 
-TEST_F(EnumFileTest, RefusedArgumentsAndBackslashFolder)
-{
+TEST_F(EnumFileTest, RefusedArgumentsAndBackslashFolder) {
     Found found;
     EXPECT_EQ(EnumFile(dir.PathU16().c_str(), nullptr, &found, Collect), -1);
     EXPECT_EQ(EnumFile(dir.PathU16().c_str(), u"", &found, Collect), -1);
@@ -178,8 +168,7 @@ TEST_F(EnumFileTest, RefusedArgumentsAndBackslashFolder)
     EXPECT_EQ(Sorted(found.names), Sorted({u"click.wav", u"Music"}));
 }
 
-TEST(FileSystemTest, ExistAndDirectory)
-{
+TEST(FileSystemTest, ExistAndDirectory) {
     TempDir dir;
     ASSERT_TRUE(dir.WriteFile("Data/Glimmora.Dat", "x"));
     struct Case {
@@ -203,8 +192,7 @@ TEST(FileSystemTest, ExistAndDirectory)
     EXPECT_FALSE(IsDirectory(nullptr));
 }
 
-TEST(FileSystemTest, LoadFileToMemory)
-{
+TEST(FileSystemTest, LoadFileToMemory) {
     TempDir dir;
     ASSERT_TRUE(dir.WriteFile("ver.txt", "18.47"));
     void* data = nullptr;
@@ -222,8 +210,7 @@ TEST(FileSystemTest, LoadFileToMemory)
     EXPECT_EQ(LoadFileToMemory(dir.FileU16("no/where.txt").c_str(), &data), 0);
 }
 
-TEST(FileSystemTest, LoadFileToMemoryThatCannotOpenWritesItsLogLine)
-{
+TEST(FileSystemTest, LoadFileToMemoryThatCannotOpenWritesItsLogLine) {
     TempDir dir;
     InitPlugInManager();
     ASSERT_NE(InitLogPlugIn(dir.PathU16().c_str(), u"Run", 936, false), nullptr);

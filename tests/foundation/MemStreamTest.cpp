@@ -10,16 +10,14 @@ using namespace vyx;
 
 namespace {
 
-MemStream* Filled(MemStream& s, int64_t size, bool fixed)
-{
+MemStream* Filled(MemStream& s, int64_t size, bool fixed) {
     s.Create(size, fixed);
     for (int64_t i = 0; i < size; ++i)
         s.Data[i] = uint8_t(i);
     return &s;
 }
 
-TEST(MemStreamTest, WithoutABlock)
-{
+TEST(MemStreamTest, WithoutABlock) {
     MemStream s;
     char buffer[4] = {};
     EXPECT_EQ(s.Data, nullptr);
@@ -42,8 +40,7 @@ TEST(MemStreamTest, WithoutABlock)
     EXPECT_EQ(s.Position.Get(), -1);
 }
 
-TEST(MemStreamTest, ReadIsCutAtTheEnd)
-{
+TEST(MemStreamTest, ReadIsCutAtTheEnd) {
     MemStream s;
     Filled(s, 10, false);
     s.Position = 8;
@@ -54,8 +51,7 @@ TEST(MemStreamTest, ReadIsCutAtTheEnd)
     EXPECT_EQ(s.Read(buffer, 5), 0);
 }
 
-TEST(MemStreamTest, PositionIsClampedToTheBlock)
-{
+TEST(MemStreamTest, PositionIsClampedToTheBlock) {
     MemStream s;
     Filled(s, 10, false);
     s.Position = 100;
@@ -70,12 +66,13 @@ struct WriteCase {
     int64_t sizeAfter;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << (c.fixed ? "fixed" : "growable"); }
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << (c.fixed ? "fixed" : "growable");
+}
 
 class MemStreamWriteTest : public testing::TestWithParam<WriteCase> {};
 
-TEST_P(MemStreamWriteTest, FourBytesAtPositionEightOfTen)
-{
+TEST_P(MemStreamWriteTest, FourBytesAtPositionEightOfTen) {
     const WriteCase& c = GetParam();
     MemStream s;
     Filled(s, 10, c.fixed);
@@ -87,11 +84,9 @@ TEST_P(MemStreamWriteTest, FourBytesAtPositionEightOfTen)
     EXPECT_EQ(s.Write("Q", 1), c.fixed ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, MemStreamWriteTest,
-                         testing::Values(WriteCase{false, 4, 12}, WriteCase{true, 2, 10}));
+INSTANTIATE_TEST_SUITE_P(Kinds, MemStreamWriteTest, testing::Values(WriteCase{false, 4, 12}, WriteCase{true, 2, 10}));
 
-TEST(MemStreamTest, SettingTheSize)
-{
+TEST(MemStreamTest, SettingTheSize) {
     MemStream growable;
     Filled(growable, 10, false);
     growable.Position = 9;
@@ -99,9 +94,9 @@ TEST(MemStreamTest, SettingTheSize)
     EXPECT_EQ(growable.Size.Get(), 4);
     EXPECT_EQ(growable.Position.Get(), 9); // left as it is
     uint8_t b;
-    EXPECT_EQ(growable.Read(&b, 1), 0);    // beyond the reduced end
+    EXPECT_EQ(growable.Read(&b, 1), 0); // beyond the reduced end
     growable.Size = 6;
-    EXPECT_EQ(growable.Data[4], 0);        // grown bytes are zero
+    EXPECT_EQ(growable.Data[4], 0); // grown bytes are zero
 
     MemStream fixed;
     Filled(fixed, 10, true);
@@ -109,8 +104,7 @@ TEST(MemStreamTest, SettingTheSize)
     EXPECT_EQ(fixed.Size.Get(), 10);
 }
 
-TEST(MemStreamTest, SeekUsesTheBaseForm)
-{
+TEST(MemStreamTest, SeekUsesTheBaseForm) {
     MemStream s;
     Filled(s, 10, false);
     EXPECT_EQ(s.Seek(-4, 2), 6);
@@ -120,23 +114,20 @@ TEST(MemStreamTest, SeekUsesTheBaseForm)
     EXPECT_EQ(s.Seek(50, 0), 10);
 }
 
-std::string Counted(uint32_t length, const std::string& bytes)
-{
+std::string Counted(uint32_t length, const std::string& bytes) {
     std::string out(4, '\0');
     for (int i = 0; i < 4; ++i)
         out[size_t(i)] = char(length >> (8 * i));
     return out + bytes;
 }
 
-MemStream* Source(MemStream& s, const std::string& bytes)
-{
+MemStream* Source(MemStream& s, const std::string& bytes) {
     s.Create(int64_t(bytes.size()), true);
     std::memcpy(s.Data, bytes.data(), bytes.size());
     return &s;
 }
 
-TEST(MemStreamTest, LoadFromStream)
-{
+TEST(MemStreamTest, LoadFromStream) {
     MemStream source, target;
     EXPECT_TRUE(target.LoadFromStream(Source(source, Counted(3, "abcdef"))));
     EXPECT_EQ(target.Size.Get(), 3);
@@ -150,8 +141,7 @@ TEST(MemStreamTest, LoadFromStream)
     EXPECT_FALSE(target.LoadFromStream(nullptr));
 }
 
-TEST(MemStreamTest, LoadFromStreamRefusesALengthBeyondTheSource)
-{
+TEST(MemStreamTest, LoadFromStreamRefusesALengthBeyondTheSource) {
     MemStream source, target;
     for (uint32_t length : {7u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
         Source(source, Counted(length, "abcdef"));
@@ -161,8 +151,7 @@ TEST(MemStreamTest, LoadFromStreamRefusesALengthBeyondTheSource)
     }
 }
 
-TEST(MemStreamTest, LoadFromFile)
-{
+TEST(MemStreamTest, LoadFromFile) {
     orvex_test::TempDir dir;
     ASSERT_TRUE(dir.WriteFile("Glimmora.Dat", std::string("\x01\x02\x00\x03", 4)));
     MemStream s;

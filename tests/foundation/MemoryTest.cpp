@@ -10,8 +10,7 @@ using namespace vyx;
 
 namespace {
 
-std::vector<uint8_t> Counting(size_t n)
-{
+std::vector<uint8_t> Counting(size_t n) {
     std::vector<uint8_t> v(n);
     for (size_t i = 0; i < n; ++i)
         v[i] = uint8_t(i * 7 + 3);
@@ -25,16 +24,14 @@ struct MoveCase {
     size_t bytes;
 };
 
-void PrintTo(const MoveCase& c, std::ostream* os)
-{
+void PrintTo(const MoveCase& c, std::ostream* os) {
     *os << c.bytes << " bytes from " << c.from << " to " << c.to;
 }
 
 class OverlapTest : public testing::TestWithParam<MoveCase> {};
 
 // Every offset, length and direction, including the large blocks and odd alignments.
-TEST_P(OverlapTest, FastCopyAndMemMoveMoveOverlappingBlocks)
-{
+TEST_P(OverlapTest, FastCopyAndMemMoveMoveOverlappingBlocks) {
     const MoveCase& c = GetParam();
     std::vector<uint8_t> expected = Counting(c.size);
     std::memmove(expected.data() + c.to, expected.data() + c.from, c.bytes);
@@ -58,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, OverlapTest,
                                          MoveCase{16, 0, 0, 16},          // onto itself
                                          MoveCase{16, 3, 9, 0}));         // nothing
 
-TEST(MemoryTest, MemCompareGivesTheByteDifferenceUnsigned)
-{
+TEST(MemoryTest, MemCompareGivesTheByteDifferenceUnsigned) {
     const uint8_t a[] = {1, 2, 200, 4};
     const uint8_t b[] = {1, 2, 10, 9};
     EXPECT_EQ(MemCompare(a, b, 4), 190);
@@ -69,8 +65,7 @@ TEST(MemoryTest, MemCompareGivesTheByteDifferenceUnsigned)
     EXPECT_EQ(MemCompare(a, a, 4), 0);
 }
 
-TEST(MemoryTest, Fills)
-{
+TEST(MemoryTest, Fills) {
     std::vector<uint8_t> bytes(300, 0);
     FastFill(bytes.data() + 3, 0xAB, 290);
     EXPECT_EQ(bytes[2], 0);
@@ -84,8 +79,7 @@ TEST(MemoryTest, Fills)
     EXPECT_EQ(words[4], 0u);
 }
 
-TEST(MemoryTest, WordAndUnitCopies)
-{
+TEST(MemoryTest, WordAndUnitCopies) {
     uint32_t words[6] = {1, 2, 3, 4, 5, 6};
     MemMove32(words + 1, words, 5);
     EXPECT_EQ(std::vector<uint32_t>(words, words + 6), (std::vector<uint32_t>{1, 1, 2, 3, 4, 5}));

@@ -12,15 +12,13 @@ using namespace vyx;
 
 namespace {
 
-void FillCounting(MemStream& s, int64_t size)
-{
+void FillCounting(MemStream& s, int64_t size) {
     s.Create(size, true);
     for (int64_t i = 0; i < size; ++i)
         s.Data[i] = uint8_t(i % 251);
 }
 
-TEST(PartStreamTest, WindowOfAHundredAtOffsetAThousand)
-{
+TEST(PartStreamTest, WindowOfAHundredAtOffsetAThousand) {
     MemStream base;
     FillCounting(base, 2000);
     PartStream part(&base, 1000, 100, true);
@@ -47,8 +45,7 @@ TEST(PartStreamTest, WindowOfAHundredAtOffsetAThousand)
 }
 
 // A file answers -1 when asked for 0 bytes; a window at its end must not pass that on.
-TEST(PartStreamTest, EndOfAWindowOntoAFileReadsZero)
-{
+TEST(PartStreamTest, EndOfAWindowOntoAFileReadsZero) {
     orvex_test::TempDir dir;
     ASSERT_TRUE(dir.WriteFile("pkg", "HEADERmemberTAIL"));
     FileStream file;
@@ -67,8 +64,7 @@ TEST(PartStreamTest, EndOfAWindowOntoAFileReadsZero)
     EXPECT_EQ(tail.Read(buffer, 16), 0);
 }
 
-TEST(PartStreamTest, WindowsSharingABaseInterleave)
-{
+TEST(PartStreamTest, WindowsSharingABaseInterleave) {
     MemStream base;
     FillCounting(base, 64);
     PartStream a(&base, 0, 32, true);
@@ -82,8 +78,7 @@ TEST(PartStreamTest, WindowsSharingABaseInterleave)
     }
 }
 
-TEST(PartStreamTest, WritesStayInsideTheWindow)
-{
+TEST(PartStreamTest, WritesStayInsideTheWindow) {
     MemStream base;
     base.Create(8, true);
     for (int i = 0; i < 8; ++i)

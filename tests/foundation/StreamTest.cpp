@@ -13,16 +13,14 @@ using namespace vyx;
 
 namespace {
 
-std::string Le32(uint32_t v)
-{
+std::string Le32(uint32_t v) {
     std::string out(4, '\0');
     for (int i = 0; i < 4; ++i)
         out[size_t(i)] = char(v >> (8 * i));
     return out;
 }
 
-std::string Units(const std::u16string& text)
-{
+std::string Units(const std::u16string& text) {
     std::string out;
     for (char16_t c : text) {
         out += char(c & 0xFF);
@@ -31,11 +29,9 @@ std::string Units(const std::u16string& text)
     return out;
 }
 
-void Load(MemStream& s, const std::string& bytes)
-{
+void Load(MemStream& s, const std::string& bytes) {
     s.Create(int64_t(bytes.size()), true);
-    if (!bytes.empty())
-        std::memcpy(s.Data, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(s.Data, bytes.data(), bytes.size());
 }
 
 struct StringCase {
@@ -45,12 +41,13 @@ struct StringCase {
     std::u16string text; // when ok
 };
 
-void PrintTo(const StringCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const StringCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class ReadStringTest : public testing::TestWithParam<StringCase> {};
 
-TEST_P(ReadStringTest, Reads)
-{
+TEST_P(ReadStringTest, Reads) {
     const StringCase& c = GetParam();
     MemStream s;
     Load(s, c.bytes);
@@ -69,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StringCase{"short units", Le32(4) + Units(u"abc"), false, u""},
                     StringCase{"count far beyond the stream", Le32(0xFFFFFFFFu) + Units(u"abc"), false, u""}));
 
-TEST(StreamTest, ReadStringRefusesAHugeCountWithoutReadingOn)
-{
+TEST(StreamTest, ReadStringRefusesAHugeCountWithoutReadingOn) {
     MemStream s;
     Load(s, Le32(0x40000000u) + Units(u"abcd"));
     String out;
@@ -81,13 +77,11 @@ TEST(StreamTest, ReadStringRefusesAHugeCountWithoutReadingOn)
 // A source that cannot tell its size or position, as a network stream before its header.
 class UnsizedStream : public Stream {
 public:
-    explicit UnsizedStream(const std::string& bytes) : bytes(bytes)
-    {
+    explicit UnsizedStream(const std::string& bytes) : bytes(bytes) {
         Position.Bind(this, &UnsizedStream::Unknown, &UnsizedStream::Ignore);
         Size.Bind(this, &UnsizedStream::Unknown, &UnsizedStream::Ignore);
     }
-    int Read(void* buffer, int n) override
-    {
+    int Read(void* buffer, int n) override {
         const int count = int(std::min<size_t>(size_t(n), bytes.size() - at));
         std::memcpy(buffer, bytes.data() + at, size_t(count));
         at += size_t(count);
@@ -102,8 +96,7 @@ private:
     size_t at = 0;
 };
 
-TEST(StreamTest, CountsFromAnUnsizedSourceGrowOnlyWithTheBytes)
-{
+TEST(StreamTest, CountsFromAnUnsizedSourceGrowOnlyWithTheBytes) {
     UnsizedStream good(Le32(3) + Units(u"abc"));
     String text;
     EXPECT_TRUE(ReadString(&good, text));
@@ -128,12 +121,13 @@ struct WideCase {
     bool ok;
 };
 
-void PrintTo(const WideCase& c, std::ostream* os) { *os << "count " << c.count << " max " << c.max; }
+void PrintTo(const WideCase& c, std::ostream* os) {
+    *os << "count " << c.count << " max " << c.max;
+}
 
 class ReadWideCharsTest : public testing::TestWithParam<WideCase> {};
 
-TEST_P(ReadWideCharsTest, Reads)
-{
+TEST_P(ReadWideCharsTest, Reads) {
     const WideCase& c = GetParam();
     std::u16string text;
     for (uint32_t i = 0; i < c.count && i < 64; ++i)
@@ -156,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadWideCharsTest,
                                          WideCase{0, 32, true},   // empty text
                                          WideCase{1, 32, true}));
 
-TEST(StreamTest, ReadWideCharsShortRead)
-{
+TEST(StreamTest, ReadWideCharsShortRead) {
     MemStream s;
     Load(s, Le32(4) + Units(u"ab"));
     char16_t buffer[8];

@@ -20,48 +20,43 @@ struct WildcardCase {
     bool match;
 };
 
-void PrintTo(const WildcardCase& c, std::ostream* os)
-{
+void PrintTo(const WildcardCase& c, std::ostream* os) {
     *os << orvex_test::ToU8(c.pattern) << " on " << orvex_test::ToU8(c.name);
 }
 
 class WildcardTest : public testing::TestWithParam<WildcardCase> {};
 
-TEST_P(WildcardTest, Matches)
-{
+TEST_P(WildcardTest, Matches) {
     const WildcardCase& c = GetParam();
-    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << "pattern " << orvex_test::ToU8(c.pattern) << " name "
-                                                         << orvex_test::ToU8(c.name);
+    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match)
+        << "pattern " << orvex_test::ToU8(c.pattern) << " name " << orvex_test::ToU8(c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WildcardTest,
-                         testing::Values(WildcardCase{u"*.*", u"readme", true},       // no dot at all
-                                         WildcardCase{u"*.*", u"a.b.c", true},
-                                         WildcardCase{u"*.*", u".hidden", true},
+                         testing::Values(WildcardCase{u"*.*", u"readme", true}, // no dot at all
+                                         WildcardCase{u"*.*", u"a.b.c", true}, WildcardCase{u"*.*", u".hidden", true},
                                          WildcardCase{u"*", u"anything.txt", true},
                                          WildcardCase{u"*.txt", u"notes.TXT", true}, // ASCII case ignored
                                          WildcardCase{u"*.txt", u"notes.txt.bak", false},
-                                         WildcardCase{u"*.txt", u"txt", false},
-                                         WildcardCase{u"a?c", u"abc", true},
-                                         WildcardCase{u"a?c", u"ac", false},          // '?' is one character
-                                         WildcardCase{u"a?c", u"abbc", false},
-                                         WildcardCase{u"data.*", u"data", true},
+                                         WildcardCase{u"*.txt", u"txt", false}, WildcardCase{u"a?c", u"abc", true},
+                                         WildcardCase{u"a?c", u"ac", false}, // '?' is one character
+                                         WildcardCase{u"a?c", u"abbc", false}, WildcardCase{u"data.*", u"data", true},
                                          WildcardCase{u"data.*", u"data.vaq", true},
                                          WildcardCase{u"data.*", u"database", false},
-                                         WildcardCase{u"*a*b", u"xxaxxbxb", true},
-                                         WildcardCase{u"ABC", u"abc", true},
+                                         WildcardCase{u"*a*b", u"xxaxxbxb", true}, WildcardCase{u"ABC", u"abc", true},
                                          WildcardCase{u"abc", u"abcd", false}));
 
-TEST(FilesTest, SystemPathTurnsBackslashesAndEncodesUtf8)
-{
+TEST(FilesTest, SystemPathTurnsBackslashesAndEncodesUtf8) {
     EXPECT_EQ(ToSystemPath(u"Music\\MainLoop1.ogg"), "Music/MainLoop1.ogg");
     EXPECT_EQ(ToSystemPath(u"存档/a"), "存档/a");
     EXPECT_EQ(FromSystemName("存档"), u"存档");
-    EXPECT_EQ(FromSystemName("a\xff" "b"), u"a\xfffd" "b");
+    EXPECT_EQ(FromSystemName("a\xff"
+                             "b"),
+              u"a\xfffd"
+              "b");
 }
 
-TEST(FilesTest, ResolveIgnoresAsciiCaseComponentByComponent)
-{
+TEST(FilesTest, ResolveIgnoresAsciiCaseComponentByComponent) {
     TempDir dir;
     ASSERT_TRUE(dir.WriteFile("Images/Board/Gem.Tex", "x"));
     EXPECT_EQ(ResolvePath(dir.Path() + "/images/BOARD/gem.tex", false), dir.Path() + "/Images/Board/Gem.Tex");
@@ -70,8 +65,7 @@ TEST(FilesTest, ResolveIgnoresAsciiCaseComponentByComponent)
     EXPECT_EQ(ResolvePath(dir.Path() + "/nofolder/new.tex", true), "");
 }
 
-TEST(FilesTest, OpensThroughBackslashesAndOtherCase)
-{
+TEST(FilesTest, OpensThroughBackslashesAndOtherCase) {
     TempDir dir;
     ASSERT_TRUE(dir.WriteFile("Sound/Click.WAV", "abc"));
     std::u16string path = dir.PathU16() + u"\\sound\\click.wav";
@@ -100,16 +94,14 @@ struct ShareCase {
     bool secondOpens;
 };
 
-void PrintTo(const ShareCase& c, std::ostream* os)
-{
+void PrintTo(const ShareCase& c, std::ostream* os) {
     *os << "first " << int(c.firstAccess) << "/" << int(c.firstShare) << " second " << int(c.secondAccess) << "/"
         << int(c.secondShare);
 }
 
 class SharingTest : public testing::TestWithParam<ShareCase> {};
 
-TEST_P(SharingTest, SecondOpen)
-{
+TEST_P(SharingTest, SecondOpen) {
     const ShareCase& c = GetParam();
     TempDir dir;
     ASSERT_TRUE(dir.WriteFile("f", "data"));
@@ -137,8 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShareCase{FileAccess::ReadWrite, FileShare::None, FileAccess::Read, FileShare::Read, false},
                     ShareCase{FileAccess::Write, FileShare::None, FileAccess::Write, FileShare::None, false}));
 
-TEST(FilesTest, RefusedCreateAlwaysLeavesTheHeldFileIntact)
-{
+TEST(FilesTest, RefusedCreateAlwaysLeavesTheHeldFileIntact) {
     TempDir dir;
     ASSERT_TRUE(dir.WriteFile("save.dat", "precious"));
     const std::u16string path = dir.FileU16("save.dat");
@@ -149,8 +140,7 @@ TEST(FilesTest, RefusedCreateAlwaysLeavesTheHeldFileIntact)
     EXPECT_EQ(dir.ReadFile("save.dat"), "precious"); // locked first, emptied only after the lock
 }
 
-TEST(FilesTest, CreatingNeverFollowsALink)
-{
+TEST(FilesTest, CreatingNeverFollowsALink) {
     TempDir dir;
     ASSERT_TRUE(dir.WriteFile("target", "keep"));
     std::filesystem::create_symlink(dir.File("target"), dir.File("link"));
@@ -169,13 +159,11 @@ TEST(FilesTest, CreatingNeverFollowsALink)
     std::filesystem::create_symlink(dir.File("planted"), dir.File("dangling"));
     const std::u16string dangling = dir.FileU16("dangling");
     EXPECT_LT(OpenFile(dangling.c_str(), FileAccess::Write, FileShare::None, FileCreate::OpenAlways, nullptr), 0);
-    EXPECT_LT(OpenFile(dangling.c_str(), FileAccess::ReadWrite, FileShare::None, FileCreate::CreateAlways, nullptr),
-              0);
+    EXPECT_LT(OpenFile(dangling.c_str(), FileAccess::ReadWrite, FileShare::None, FileCreate::CreateAlways, nullptr), 0);
     EXPECT_FALSE(dir.Exists("planted"));
 }
 
-TEST(FilesTest, FolderIsNotOpenedAsAFile)
-{
+TEST(FilesTest, FolderIsNotOpenedAsAFile) {
     TempDir dir;
     ASSERT_TRUE(dir.MakeFolder("sub"));
     int error = 0;
@@ -184,8 +172,7 @@ TEST(FilesTest, FolderIsNotOpenedAsAFile)
     EXPECT_EQ(error, EISDIR);
 }
 
-TEST(FilesTest, FindEntriesByWildcardAndByName)
-{
+TEST(FilesTest, FindEntriesByWildcardAndByName) {
     TempDir dir;
     ASSERT_TRUE(dir.WriteFile("Readme", "12345"));
     ASSERT_TRUE(dir.WriteFile("a.txt", ""));
