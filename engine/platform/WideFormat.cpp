@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/CodePage.h"
@@ -33,7 +34,7 @@ struct WideSink {
 
 enum class Size { Default, Char, Short, Long, LongLong, SizeT, IntMax, PtrDiff, LongDouble };
 
-struct Spec {
+struct Field {
     std::string flags; // the flag characters as given, for the conversions done by snprintf
     bool left = false;
     long width = -1;
@@ -42,56 +43,57 @@ struct Spec {
 };
 
 // Builds "%<flags><width>.<precision><modifier><conversion>" for snprintf.
-std::string NarrowSpec(const Spec& spec, const char* modifier, char conversion) {
+std::string NarrowDirective(const Field& field, const char* modifier, char conversion) {
     std::string out = "%";
-    out += spec.flags;
-    if (spec.width >= 0) out += std::to_string(spec.width);
-    if (spec.precision >= 0) {
+    out += field.flags;
+    if (field.width >= 0) out += std::to_string(field.width);
+    if (field.precision >= 0) {
         out += '.';
-        out += std::to_string(spec.precision);
+        out += std::to_string(field.precision);
     }
     out += modifier;
     out += conversion;
     return out;
 }
 
-template <typename T> void PutFormatted(WideSink& sink, const std::string& narrowSpec, T value) {
+template <typename T> void PutFormatted(WideSink& sink, const std::string& directive, T value) {
     char small[128];
-    int n = std::snprintf(small, sizeof small, narrowSpec.c_str(), value);
+    int n = std::snprintf(small, sizeof small, directive.c_str(), value);
     if (n < 0) return;
     if (static_cast<size_t>(n) < sizeof small) {
         sink.PutAscii(small, static_cast<size_t>(n));
         return;
     }
     std::string large(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(large.data(), large.size(), narrowSpec.c_str(), value);
+    std::snprintf(large.data(), large.size(), directive.c_str(), value);
     sink.PutAscii(large.data(), static_cast<size_t>(n));
 }
 
-// Pads a run of units to the field width.
-void PutField(WideSink& sink, const Spec& spec, const char16_t* units, long count) {
-    long pad = spec.width > count ? spec.width - count : 0;
-    if (!spec.left) sink.Repeat(u' ', pad);
+// Pads a run of units to the field width; the '0' flag pads texts and characters with zeros too.
+void PutField(WideSink& sink, const Field& field, const char16_t* units, long count) {
+    long pad = field.width > count ? field.width - count : 0;
+    bool zeros = field.flags.find('0') != std::string::npos;
+    if (!field.left) sink.Repeat(zeros ? u'0' : u' ', pad);
     for (long i = 0; i < count; ++i)
         sink.Put(units[i]);
-    if (spec.left) sink.Repeat(u' ', pad);
+    if (field.left) sink.Repeat(u' ', pad);
 }
 
-void PutWideText(WideSink& sink, const Spec& spec, const char16_t* text) {
+void PutWideText(WideSink& sink, const Field& field, const char16_t* text) {
     // A null text is an empty String's text: it prints as nothing.
     long count = 0;
     if (text) {
-        while (text[count] && (spec.precision < 0 || count < spec.precision))
+        while (text[count] && (field.precision < 0 || count < field.precision))
             ++count;
     }
-    PutField(sink, spec, text, count);
+    PutField(sink, field, text, count);
 }
 
-void PutNarrowText(WideSink& sink, const Spec& spec, const char* text) {
+void PutNarrowText(WideSink& sink, const Field& field, const char* text) {
     std::u16string wide;
     if (text) {
         size_t bytes = 0;
-        while (text[bytes] && (spec.precision < 0 || bytes < static_cast<size_t>(spec.precision)))
+        while (text[bytes] && (field.precision < 0 || bytes < static_cast<size_t>(field.precision)))
             ++bytes;
         if (bytes > 0) {
             int units = MultiByteToWide(CodePageUtf8, text, static_cast<int>(bytes), nullptr, 0);
@@ -99,7 +101,7 @@ void PutNarrowText(WideSink& sink, const Spec& spec, const char* text) {
             MultiByteToWide(CodePageUtf8, text, static_cast<int>(bytes), wide.data(), units);
         }
     }
-    PutField(sink, spec, wide.data(), static_cast<long>(wide.size()));
+    PutField(sink, field, wide.data(), static_cast<long>(wide.size()));
 }
 
 long long SignedArgument(Size size, va_list& args) {
@@ -166,66 +168,66 @@ int WideFormatV(char16_t* buffer, size_t capacity, const char16_t* format, va_li
             continue;
         }
         const char16_t* start = p++;
-        Spec spec;
+        Field field;
         for (;; ++p) {
             if (*p == u'-')
-                spec.left = true;
+                field.left = true;
             else if (*p != u'0' && *p != u'+' && *p != u' ' && *p != u'#')
                 break;
-            spec.flags += static_cast<char>(*p);
+            field.flags += static_cast<char>(*p);
         }
         if (*p == u'*') {
             ++p;
             int w = va_arg(args, int);
             if (w < 0) {
-                spec.left = true;
-                spec.flags += '-';
+                field.left = true;
+                field.flags += '-';
                 w = w == INT_MIN ? INT_MAX : -w;
             }
-            spec.width = w;
+            field.width = w;
         } else if (*p >= u'0' && *p <= u'9') {
-            spec.width = ReadNumber(p);
+            field.width = ReadNumber(p);
         }
         if (*p == u'.') {
             ++p;
             if (*p == u'*') {
                 ++p;
                 int pr = va_arg(args, int);
-                spec.precision = pr < 0 ? -1 : pr;
+                field.precision = pr < 0 ? -1 : pr;
             } else {
-                spec.precision = ReadNumber(p);
+                field.precision = ReadNumber(p);
             }
         }
         // Length modifiers, the C ones and I64 / I32 / I.
         if (p[0] == u'h' && p[1] == u'h') {
-            spec.size = Size::Char;
+            field.size = Size::Char;
             p += 2;
         } else if (p[0] == u'l' && p[1] == u'l') {
-            spec.size = Size::LongLong;
+            field.size = Size::LongLong;
             p += 2;
         } else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
-            spec.size = Size::LongLong;
+            field.size = Size::LongLong;
             p += 3;
         } else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2') {
-            spec.size = Size::Default;
+            field.size = Size::Default;
             p += 3;
         } else if (*p == u'h') {
-            spec.size = Size::Short;
+            field.size = Size::Short;
             ++p;
         } else if (*p == u'l') {
-            spec.size = Size::Long;
+            field.size = Size::Long;
             ++p;
         } else if (*p == u'z' || *p == u'I') {
-            spec.size = Size::SizeT;
+            field.size = Size::SizeT;
             ++p;
         } else if (*p == u'j') {
-            spec.size = Size::IntMax;
+            field.size = Size::IntMax;
             ++p;
         } else if (*p == u't') {
-            spec.size = Size::PtrDiff;
+            field.size = Size::PtrDiff;
             ++p;
         } else if (*p == u'L') {
-            spec.size = Size::LongDouble;
+            field.size = Size::LongDouble;
             ++p;
         }
         char16_t conversion = *p;
@@ -242,14 +244,14 @@ int WideFormatV(char16_t* buffer, size_t capacity, const char16_t* format, va_li
             break;
         case u'd':
         case u'i':
-            PutFormatted(sink, NarrowSpec(spec, "ll", 'd'), SignedArgument(spec.size, args));
+            PutFormatted(sink, NarrowDirective(field, "ll", 'd'), SignedArgument(field.size, args));
             break;
         case u'u':
         case u'o':
         case u'x':
         case u'X':
-            PutFormatted(sink, NarrowSpec(spec, "ll", static_cast<char>(conversion)),
-                         UnsignedArgument(spec.size, args));
+            PutFormatted(sink, NarrowDirective(field, "ll", static_cast<char>(conversion)),
+                         UnsignedArgument(field.size, args));
             break;
         case u'f':
         case u'F':
@@ -259,30 +261,40 @@ int WideFormatV(char16_t* buffer, size_t capacity, const char16_t* format, va_li
         case u'G':
         case u'a':
         case u'A':
-            if (spec.size == Size::LongDouble)
-                PutFormatted(sink, NarrowSpec(spec, "L", static_cast<char>(conversion)), va_arg(args, long double));
+            if (field.size == Size::LongDouble)
+                PutFormatted(sink, NarrowDirective(field, "L", static_cast<char>(conversion)), va_arg(args, long double));
             else
-                PutFormatted(sink, NarrowSpec(spec, "", static_cast<char>(conversion)), va_arg(args, double));
+                PutFormatted(sink, NarrowDirective(field, "", static_cast<char>(conversion)), va_arg(args, double));
             break;
-        case u'p':
-            PutFormatted(sink, NarrowSpec(spec, "", 'p'), va_arg(args, void*));
+        case u'p': {
+            // All the digits of the address in upper case, without "0x".
+            Field digits;
+            digits.flags = field.left ? "-" : "";
+            digits.width = field.width;
+            digits.precision = 2 * static_cast<long>(sizeof(void*));
+            PutFormatted(sink, NarrowDirective(digits, "ll", 'X'),
+                         static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(args, void*))));
             break;
+        }
         case u'c':
         case u'C': {
+            // "%c" is a UTF-16 unit; "%hc" and "%C" an 8-bit character ("%lC" a UTF-16 unit again).
             char16_t unit = static_cast<char16_t>(va_arg(args, int));
-            if (spec.size == Size::Short) unit = static_cast<unsigned char>(unit);
-            PutField(sink, spec, &unit, 1);
+            bool narrow = conversion == u'c' ? field.size == Size::Short : field.size != Size::Long;
+            if (narrow) unit = static_cast<unsigned char>(unit);
+            PutField(sink, field, &unit, 1);
             break;
         }
         case u's':
-            if (spec.size == Size::Short)
-                PutNarrowText(sink, spec, va_arg(args, const char*));
+        case u'S': {
+            // "%s" is a UTF-16 text; "%hs" and "%S" an 8-bit one ("%lS" a UTF-16 text again).
+            bool narrow = conversion == u's' ? field.size == Size::Short : field.size != Size::Long;
+            if (narrow)
+                PutNarrowText(sink, field, va_arg(args, const char*));
             else
-                PutWideText(sink, spec, va_arg(args, const char16_t*));
+                PutWideText(sink, field, va_arg(args, const char16_t*));
             break;
-        case u'S':
-            PutNarrowText(sink, spec, va_arg(args, const char*));
-            break;
+        }
         case u'n':
             // Never written through: the argument is taken and ignored.
             (void)va_arg(args, void*);
@@ -307,11 +319,55 @@ int WideFormat(char16_t* buffer, size_t capacity, const char16_t* format, ...) {
     return n;
 }
 
+namespace {
+
+// Rewrites Windows' length modifiers I64, I32 and I into ll, nothing and z: vsnprintf would take
+// the I for a flag and the digits after it for a width.
+std::string PortableNarrowFormat(const char* format) {
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string out;
+    const char* p = format;
+    while (*p) {
+        if (*p != '%') {
+            out += *p++;
+            continue;
+        }
+        out += *p++;
+        while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0')
+            out += *p++;
+        while (*p == '*' || isDigit(*p))
+            out += *p++;
+        if (*p == '.') {
+            out += *p++;
+            while (*p == '*' || isDigit(*p))
+                out += *p++;
+        }
+        if (p[0] == 'I' && p[1] == '6' && p[2] == '4') {
+            out += "ll";
+            p += 3;
+        } else if (p[0] == 'I' && p[1] == '3' && p[2] == '2') {
+            p += 3;
+        } else if (p[0] == 'I' && p[1] && std::strchr("diouxX", p[1])) {
+            out += 'z';
+            ++p;
+        }
+        if (*p) out += *p++;
+    }
+    return out;
+}
+
+} // namespace
+
 int NarrowFormatV(char* buffer, size_t capacity, const char* format, va_list args) {
     if (!buffer) capacity = 0;
     if (!format) {
         if (capacity > 0) buffer[0] = 0;
         return 0;
+    }
+    std::string portable;
+    if (std::strchr(format, 'I')) {
+        portable = PortableNarrowFormat(format);
+        format = portable.c_str();
     }
     int n = std::vsnprintf(buffer, capacity, format, args);
     if (n < 0) {

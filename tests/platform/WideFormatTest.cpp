@@ -56,7 +56,11 @@ TEST(WideFormat, Conversions) {
          u"0.0001 1e+20 1.234568e+04 5.000000E-01 1.000e+00"},
         {Format(u"%Lf", 2.5L), u"2.500000"},
         {Format(u"100%% %d%%", 5), u"100% 5%"},
-        {Format(u"%p", reinterpret_cast<void*>(0x1234)), u"0x1234"},
+        {Format(u"%p|%-18p|", reinterpret_cast<void*>(0x1234), reinterpret_cast<void*>(0xAB)),
+         u"0000000000001234|00000000000000AB  |"},
+        // Windows' meanings of the upper-case forms and of '0' before a text.
+        {Format(u"%C%lC|%S|%lS", 0xE9, u'中', "n\xC3\xA9", u"中"), u"\u00E9中|n\u00E9|中"},
+        {Format(u"[%05s][%-05s][%03c]", u"ab", u"ab", u'x'), u"[000ab][ab   ][00x]"},
         {Format(u"a%nb", &value), u"ab"},
         {Format(u"%y %"), u"%y %"},
         {Format(u"%d", INT32_MIN), u"-2147483648"},
@@ -100,6 +104,11 @@ TEST(WideFormat, NarrowFormatPadsByBytes) {
     // Two CP936 characters are four bytes: %8s pads them with four spaces.
     EXPECT_EQ(NarrowFormat(buffer, sizeof buffer, "[%8s]", "\xD6\xD0\xCE\xC4"), 10);
     EXPECT_EQ(std::string(buffer), "[    \xD6\xD0\xCE\xC4]");
+    // Windows' length modifiers, which vsnprintf alone reads as a flag and a width.
+    EXPECT_EQ(NarrowFormat(buffer, sizeof buffer, "%I64d|%I64X|%I32u|%Iu|%%I64d", -9000000000LL, 0x1234567890ULL, 7u,
+                           static_cast<size_t>(8)),
+              32);
+    EXPECT_EQ(std::string(buffer), "-9000000000|1234567890|7|8|%I64d");
     EXPECT_EQ(NarrowFormat(buffer, 4, "%d", 123456), 6);
     EXPECT_EQ(std::string(buffer), "123");
     EXPECT_EQ(NarrowFormat(buffer, sizeof buffer, nullptr), 0);
