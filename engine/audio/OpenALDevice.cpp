@@ -3,6 +3,7 @@
 #include "foundation/Core.h"
 #include "foundation/Log.h"
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "platform/SystemLibrary.h"
 
 #include <cstring>
@@ -138,6 +139,7 @@ AudioLock::~AudioLock() {
 }
 
 bool LoadOpenALLibrary(const char16_t* name) {
+    AudioLock lock;
     CloseOpenAL();
     const std::string plugInFolder = PlugInFolder();
     if (!name || !*name) {
@@ -148,23 +150,23 @@ bool LoadOpenALLibrary(const char16_t* name) {
             if (!copy.empty() && platform::SystemLibraryFileExists(copy.c_str()) && TryLoad(copy)) return true;
         }
     } else {
-        const std::string given = ToUtf8(name);
-        const bool bare = given.find('/') == std::string::npos && given.find('\\') == std::string::npos;
+        // The file itself, else the system's search (bare names only), else the plug-in folder's copy.
+        const std::string given = platform::ToSystemPath(name);
+        const bool bare = given.find('/') == std::string::npos;
         if (platform::SystemLibraryFileExists(given.c_str())) {
             if (TryLoad(bare ? "./" + given : given)) return true;
         } else if (bare && TryLoad(given)) {
             return true;
-        } else if (bare) {
+        } else if (!given.empty() && given[0] != '/') {
             const std::string copy = JoinPath(plugInFolder, given);
             if (!copy.empty() && platform::SystemLibraryFileExists(copy.c_str()) && TryLoad(copy)) return true;
         }
     }
     // Software OpenAL comes from the distribution's package, never from a download.
-    PutError(u"%s",
-             u"加载OpenAL动态链接库失败！OpenAL动态链接库可能是: OpenAL32.DLL、wrap_oal.DLL、ct_oal.DLL、nvOpenAL.DLL\n"
-             u"软件实现的OpenAL(OpenAL Soft)请用发行版的软件包管理器安装, 例如: apt-get install libopenal1\n"
-             u"硬件实现的OpenAL32.DLL请到对应您声卡的厂商网站下载对应的驱动程序!\n"
-             u"安装完成后即可使用; 系统库中找不到时也会使用Plug-Ins目录下的libopenal.so.1!");
+    PutError(u"%s", u"加载OpenAL动态链接库失败！OpenAL动态链接库可能是: libopenal.so.1、Plug-Ins目录下的libopenal.so.1\n"
+                    u"软件实现的OpenAL(OpenAL Soft)请用发行版的软件包管理器安装, 例如: apt-get install libopenal1\n"
+                    u"硬件实现的OpenAL32.DLL请到对应您声卡的厂商网站下载对应的驱动程序!\n"
+                    u"从发行版安装或将其放入Plug-Ins目录下即可!");
     return false;
 }
 
@@ -179,6 +181,7 @@ void ClearALCFunctions() {
 }
 
 void LoadALFunctions() {
+    AudioLock lock;
     SetSlot(ALSlots[0], platform::SystemLibrarySymbol(OpenALModule, ALSlots[0].name));
     for (const FunctionSlot& slot : ALSlots) {
         if (slot.pointer == ALSlots[0].pointer) continue;
@@ -194,6 +197,7 @@ void ClearALFunctions() {
 }
 
 bool LoadEFXFunctions(ALCdevice* device) {
+    AudioLock lock;
     ClearEFXFunctions();
     if (!alcIsExtensionPresent || !alGetProcAddress || !alcIsExtensionPresent(device, "ALC_EXT_EFX")) return false;
     bool all = true;
@@ -211,6 +215,7 @@ void ClearEFXFunctions() {
 
 // The buffer-mode entry points are never bound, so X-RAM is never used.
 bool CheckXRam(ALCdevice* device) {
+    AudioLock lock;
     ClearXRam();
     if (!alcIsExtensionPresent || !alcIsExtensionPresent(device, "EAX-RAM")) return false;
     if (!EAXSetBufferMode || !EAXGetBufferMode || !alGetEnumValue) return false;
@@ -229,6 +234,7 @@ void ClearXRam() {
 }
 
 const char* GetOpenALDeviceList() {
+    AudioLock lock;
     if (!alcIsExtensionPresent || !alcGetString) return nullptr;
     if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT"))
         return alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER);
@@ -237,6 +243,7 @@ const char* GetOpenALDeviceList() {
 }
 
 const char* GetDefaultOpenALDevice() {
+    AudioLock lock;
     if (!alcIsExtensionPresent || !alcGetString) return nullptr;
     if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT"))
         return alcGetString(nullptr, ALC_DEFAULT_ALL_DEVICES_SPECIFIER);
@@ -246,6 +253,7 @@ const char* GetDefaultOpenALDevice() {
 }
 
 void ListOpenALDevices() {
+    AudioLock lock;
     const char* list = GetOpenALDeviceList();
     if (!list || !*list || !alcOpenDevice || !alcCloseDevice) {
         PutInfo(u"取得的OpenAL设备列表为空！");
@@ -277,6 +285,7 @@ bool InitOpenALDevice(const char16_t* libraryName, const char16_t* deviceName, b
 }
 
 bool InitOpenAL(const char16_t* libraryName, const char* deviceName, bool listDevices) {
+    AudioLock lock;
     if (!OpenALModule && !LoadOpenALLibrary(libraryName)) return false;
     LoadALCFunctions();
     if (!RequireFunctions({{u"alcOpenDevice", alcOpenDevice != nullptr},
@@ -303,7 +312,7 @@ bool InitOpenAL(const char16_t* libraryName, const char* deviceName, bool listDe
         SetDeviceName(deviceName);
     }
 
-    OpenALDevice = alcOpenDevice(OpenALDeviceName[0] ? OpenALDeviceName : nullptr);
+    OpenALDevice = alcOpenDevice(OpenALDeviceName); // empty: the default device
     if (!OpenALDevice) {
         if (usingDefault) {
             CloseOpenAL();
@@ -343,15 +352,13 @@ bool InitOpenAL(const char16_t* libraryName, const char* deviceName, bool listDe
         OpenALHasXRam = false;
         OpenALHasEFX = false;
     }
-    if (alGetError) {
-        AudioLock lock;
-        alGetError();
-    }
+    if (alGetError) alGetError();
     PutInfo(u"初始化OpenAL完成！");
     return true;
 }
 
 void CloseOpenAL() {
+    AudioLock lock;
     if (OpenALModule) {
         if (alcMakeContextCurrent) alcMakeContextCurrent(nullptr);
         if (OpenALContext && alcDestroyContext) alcDestroyContext(OpenALContext);
@@ -460,6 +467,7 @@ int CountAvailableSources() {
 }
 
 void LogOpenALInfo() {
+    AudioLock lock;
     if (!alGetString) return;
     auto text = [](ALenum param) {
         const char* value = alGetString(param);

@@ -106,9 +106,18 @@ TEST_F(OpenALDeviceTest, NoLibraryAnywhereGivesTheAdviceAndLeavesAudioUnbound) {
     EXPECT_FALSE(InitOpenAL(u"libopenal-missing.so.9", nullptr, false));
     const std::vector<std::string> errors = log.Errors();
     ASSERT_EQ(errors.size(), 1u) << log.Dump();
-    EXPECT_EQ(errors[0].find("加载OpenAL动态链接库失败！"), 0u);
-    EXPECT_NE(errors[0].find("\n"), std::string::npos);
-    EXPECT_NE(errors[0].find("apt-get install libopenal1"), std::string::npos);
+    // Four lines: the names searched here, the distribution's package, the hardware driver, where to put it.
+    std::vector<std::string> advice;
+    for (size_t start = 0, end; start <= errors[0].size(); start = end + 1) {
+        end = errors[0].find('\n', start);
+        if (end == std::string::npos) end = errors[0].size();
+        advice.push_back(errors[0].substr(start, end - start));
+    }
+    ASSERT_EQ(advice.size(), 4u) << errors[0];
+    EXPECT_EQ(advice[0], "加载OpenAL动态链接库失败！OpenAL动态链接库可能是: libopenal.so.1、Plug-Ins目录下的libopenal.so.1");
+    EXPECT_NE(advice[1].find("apt-get install libopenal1"), std::string::npos);
+    EXPECT_EQ(advice[2], "硬件实现的OpenAL32.DLL请到对应您声卡的厂商网站下载对应的驱动程序!");
+    EXPECT_NE(advice[3].find("Plug-Ins"), std::string::npos);
     EXPECT_EQ(errors[0].find("http"), std::string::npos);
     EXPECT_EQ(OpenALModule, nullptr);
     EXPECT_EQ(alcOpenDevice, nullptr);
@@ -131,6 +140,10 @@ struct FallbackCase {
     std::string calls;              // the runtime's calls must hold this, in order
     const char* finalDevice;        // OpenALDeviceName after a success
 };
+
+void PrintTo(const FallbackCase& c, std::ostream* out) {
+    *out << c.variant << (c.device ? " named" : " default") << (c.list ? " listed" : "");
+}
 
 class OpenALFallbackTest : public OpenALDeviceTest, public ::testing::WithParamInterface<FallbackCase> {};
 
@@ -189,7 +202,7 @@ const FallbackCase FallbackCases[] = {
      {"没有指定音频设备，按缺省设备初始化，可能不是最佳选择！也有可能初始化失败！",
       "初始化音频设备<Fake Default>完成！", "　　　　　最大音源数: 12"},
      "",
-     "open:(null);context;",
+     "open:;context;", // the default device asked for by an empty name
      "Fake Default"},
     {"namedfails",
      "Fake Second",
