@@ -44,10 +44,10 @@ bool Thread::Start(int32_t priority) {
         handle_ = nullptr;
     }
     if (priority != ThreadPriorityStored) priority_ = priority;
-    // The handle is stored before the body runs, so the body sees itself as live and current.
-    if (!platform::CreateThread(&Thread::ThreadEntry, this, &threadId_, &handle_)) return false;
-    Priority = static_cast<ThreadPriority>(priority_);
-    return true;
+    // The handle and the priority are stored before the body runs, so the body sees itself as live
+    // and current; nothing here touches the object afterwards, since a body may delete it.
+    return platform::CreateThread(&Thread::ThreadEntry, this, &threadId_, &handle_,
+                                  ThreadPriorityValue(priority_)) != nullptr;
 }
 
 void Thread::Cancel() {

@@ -122,7 +122,7 @@ int NiceOf(int win32Priority) {
 
 } // namespace
 
-ThreadHandle* CreateThread(ThreadProc proc, void* arg, uint32_t* id, ThreadHandle** handle) {
+ThreadHandle* CreateThread(ThreadProc proc, void* arg, uint32_t* id, ThreadHandle** handle, int win32Priority) {
     auto* h = new (std::nothrow) ThreadHandle;
     if (!h) return nullptr;
     h->proc = proc;
@@ -139,6 +139,9 @@ ThreadHandle* CreateThread(ThreadProc proc, void* arg, uint32_t* id, ThreadHandl
         h->changed.wait(lock, [h] { return h->started; });
         if (id) *id = h->id;
         if (handle) *handle = h;
+        // The priority is set before the body runs: once it runs, its owner may already be gone.
+        h->priority = win32Priority;
+        setpriority(PRIO_PROCESS, static_cast<id_t>(h->tid), NiceOf(win32Priority)); // refusal is ignored
         h->released = true;
     }
     h->changed.notify_all();

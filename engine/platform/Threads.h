@@ -23,7 +23,8 @@ using ThreadProc = void (*)(void* arg);
 
 // Starts proc(arg) at once on a new thread; null when the system refuses. *id gets a small
 // process-unique number for the thread and *handle (when given) the handle, both before proc runs.
-ThreadHandle* CreateThread(ThreadProc proc, void* arg, uint32_t* id, ThreadHandle** handle = nullptr);
+ThreadHandle* CreateThread(ThreadProc proc, void* arg, uint32_t* id, ThreadHandle** handle = nullptr,
+                           int win32Priority = 0);
 // Waits for the thread to end, at most ms milliseconds (0: no limit). True when it has ended.
 bool WaitThread(ThreadHandle* thread, uint32_t ms);
 bool ThreadEnded(ThreadHandle* thread);
