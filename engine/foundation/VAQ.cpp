@@ -73,19 +73,24 @@ void VAQ::Execute() {
         if (!item)
             continue;
 
+        bool sized = item->Start != 0 || item->Size != 0;
         if (!item->File) {
             int32_t size = 0;
             item->File = FindFile(item->Folder, item->Name.Text(), &size);
-            if (item->File && item->Start == 0 && item->Size == 0)
+            if (item->File && !sized)
                 item->Size = size;
+            sized = true;
         }
         if (!item->File) {
             item->SetState(VaqLoadItem::NotFound);
         } else {
             item->SetState(VaqLoadItem::Loading);
             bool allocated = false;
-            if (!item->CallerBuffer && !item->Buffer && item->Size > 0) {
-                item->Buffer = std::malloc(size_t(item->Size));
+            // A buffer of the loader's own needs a known size: start 0 and size 0 on a file handle
+            // given with the request would read the whole member into an empty buffer. An empty
+            // member still gets a buffer and loads.
+            if (!item->CallerBuffer && !item->Buffer && sized) {
+                item->Buffer = std::malloc(item->Size > 0 ? size_t(item->Size) : 1);
                 allocated = item->Buffer != nullptr;
             }
             if (item->Buffer && LoadFilePart(item->File, item->Start, item->Size, item->Buffer)) {

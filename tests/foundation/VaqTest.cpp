@@ -350,23 +350,34 @@ TEST_F(PackageTest, LoaderThreadServesQueuedRequests) {
     found->Name = u"level1.bin";
     auto* missing = new VAQ::VaqLoadItem;
     missing->Name = u"nothing.bin";
+    // An empty member loads like any other, into a buffer of the loader's own.
+    auto* empty = new VAQ::VaqLoadItem;
+    empty->Folder = found->Folder;
+    empty->Name = u"empty.bin";
+    // A file handle given with start 0 and size 0 leaves the size unknown: the loader allocates
+    // nothing for it (reading the whole member into an empty buffer would overrun it).
+    auto* unsized = new VAQ::VaqLoadItem;
+    unsized->File = archive->FindFile(found->Folder, u"level1.bin", nullptr);
+    ASSERT_NE(unsized->File, nullptr);
     archive->Lock();
     archive->Requests.Add(found);
     archive->Requests.Add(missing);
+    archive->Requests.Add(empty);
+    archive->Requests.Add(unsized);
     archive->Unlock();
-    ASSERT_TRUE(archive->RequestSemaphore->Release(2));
+    ASSERT_TRUE(archive->RequestSemaphore->Release(4));
 
-    // The loader works on its own thread: wait (bounded) until both requests are finished.
+    // The loader works on its own thread: wait (bounded) until every request is finished.
     for (int i = 0; i < 10000; ++i) {
         archive->Lock();
         const int finished = archive->Finished.GetCount();
         archive->Unlock();
-        if (finished == 2)
+        if (finished == 4)
             break;
         Thread::Sleep(1);
     }
     archive->Lock();
-    ASSERT_EQ(archive->Finished.GetCount(), 2);
+    ASSERT_EQ(archive->Finished.GetCount(), 4);
     EXPECT_EQ(archive->Requests.GetCount(), 0);
     archive->Unlock();
     EXPECT_EQ(found->GetState(), VAQ::VaqLoadItem::Done);
@@ -374,6 +385,10 @@ TEST_F(PackageTest, LoaderThreadServesQueuedRequests) {
     ASSERT_NE(found->Buffer, nullptr);
     EXPECT_EQ(std::string(static_cast<char*>(found->Buffer), 256), Pattern(256, 1));
     EXPECT_EQ(missing->GetState(), VAQ::VaqLoadItem::NotFound);
+    EXPECT_EQ(empty->GetState(), VAQ::VaqLoadItem::Done);
+    EXPECT_EQ(empty->Size, 0);
+    EXPECT_EQ(unsized->GetState(), VAQ::VaqLoadItem::Failed);
+    EXPECT_EQ(unsized->Buffer, nullptr);
     // Deleting the archive stops the loader and frees the finished requests with their buffers.
 }
 
