@@ -77,8 +77,7 @@ bool VaqMapping::FileExist(const char16_t* path) {
 }
 
 Stream* VaqMapping::OpenAssembled(bool toMemory) {
-    if (IsDirectory(PathBuffer))
-        return nullptr;
+    // A folder of that name is not opened: the file layer refuses it with its own line.
     if (toMemory) {
         auto* memory = new MemStream;
         if (!memory->LoadFromFile(PathBuffer)) {
@@ -97,8 +96,6 @@ Stream* VaqMapping::OpenAssembled(bool toMemory) {
 }
 
 bool VaqMapping::ReadAssembled(void** data, int32_t* size) {
-    if (IsDirectory(PathBuffer))
-        return false;
     FileStream file;
     if (!file.Open(PathBuffer, FileStream::OpenRead))
         return false;
@@ -144,11 +141,8 @@ VaqFolderHandle VaqMapping::GetFolder(const char16_t* path) {
         StrCopy(PathBuffer, base.Text());
     }
     String diskPath = PathBuffer;
-    // The key: lower-cased, one kind of separator, so that any spelling of a folder scans it once.
+    // The key: the path lower-cased, so that any letter case of a folder scans it once.
     StrLowerCase(PathBuffer);
-    for (char16_t* unit = PathBuffer; *unit; ++unit)
-        if (*unit == u'/')
-            *unit = u'\\';
     FolderMapping* const* items = Folders.GetItems();
     for (int i = Folders.GetCount() - 1; i >= 0; --i)
         if (items[i]->Path.Compare(PathBuffer) == 0)

@@ -59,11 +59,14 @@ TEST_F(FolderMappingTest, PathsAreJoinedWithOneSeparator) {
     EXPECT_TRUE(archive->FileExist(u"/readme.txt"));
     EXPECT_TRUE(archive->FileExist(u"\\readme.txt"));
     EXPECT_TRUE(archive->FileExist(u"sub"));  // folders exist too
-    EXPECT_EQ(archive->LoadFile(u"sub", false), nullptr);  // but are not read as files
     EXPECT_EQ(ReadStream(archive->LoadFile(u"/Sub/button.tex", true)), "button");
     // Missing files give no line of their own.
     EXPECT_EQ(archive->LoadFile(u"none.txt", false), nullptr);
     EXPECT_TRUE(log.NewLines().empty());
+    // A folder is found but cannot be opened as a file: the file layer's line, once per attempt.
+    EXPECT_EQ(archive->LoadFile(u"sub", false), nullptr);
+    EXPECT_EQ(archive->LoadFile(u"sub", true), nullptr);
+    EXPECT_EQ(log.Count(u"打开文件<2><"), 2u);
 }
 
 TEST_F(FolderMappingTest, FoldersAreScannedOnceUnderALowerCasedKey) {
