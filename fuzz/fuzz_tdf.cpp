@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/MemStream.h"
+#include "foundation/PlugInManager.h"
 #include "foundation/TDFNode.h"
 #include "tools/TDFWriter.h"
 
@@ -54,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vyx::TDFNode root;
     root.LoadFromStream(&stream);
     Visit(root, 0);
+    // Each input starts with no remembered compression methods, so names from earlier inputs do not
+    // pile up in the index.
+    vyx::ClearAllPlugIn();
     return 0;
 }
 

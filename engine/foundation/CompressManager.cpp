@@ -1,7 +1,6 @@
 #include "foundation/CompressManager.h"
 
 #include "foundation/Log.h"
-#include "foundation/PlugIn.h"
 #include "foundation/PlugInManager.h"
 
 namespace vyx {
@@ -16,36 +15,20 @@ namespace {
 // empties its callback list when it runs them.
 bool releaseRegistered = false;
 
-// The per-kind fetch for compression plug-ins: the cached answer when there is one; otherwise loads
-// Compress.<name>, checks its version and has it fill a zeroed table. Failures are cached too.
-CompressPlugInInterface* FetchInterface(const String& name) {
+// A name outside the method table is not looked for as a plug-in file: it fails like a plug-in that
+// cannot be loaded, once, with its failure remembered. The name may come from a data file, so it is
+// kept and logged cut to a field's length and with control characters (line breaks) replaced.
+CompressPlugInInterface* RefuseMethod(const String& method) {
+    char16_t shown[CompressMethodNameUnits + 1] = {};
+    const char16_t* text = method.Text();
+    for (int i = 0; text && text[i] && i < CompressMethodNameUnits; ++i)
+        shown[i] = text[i] < 0x20 ? u'?' : text[i];
+    const String key(shown);
     CompressPlugInIndexType& index = CompressPlugInIndex();
-    const int found = index.Find(name);
-    if (found >= 0)
-        return index.GetEntry(found)->Value;
-
-    const String fileName = u"Compress." + name;
-    PlugIn* plugIn = LoadPlugIn(fileName.Text(), 0);
-    if (plugIn) {
-        if (static_cast<uint32_t>(plugIn->Version) < static_cast<uint32_t>(CompressPlugInInterfaceVersion)) {
-            PutError(u"插件<%s>的版本太低！", name.Text());
-        } else {
-            // Zeroed; the index deletes its tables, so they come from new.
-            auto* table = new CompressPlugInInterface{};
-            if (plugIn->GetInterface && plugIn->GetInterface(CompressPlugInInterfaceVersion, table)) {
-                index.Add(name, table);
-                const int added = index.Find(name);
-                if (added >= 0)
-                    index.GetEntry(added)->PlugInObject = plugIn;
-                return table;
-            }
-            delete table;
-            PutError(u"获取插件<%s>接口<ver:%d>失败!", name.Text(), CompressPlugInInterfaceVersion);
-        }
-    }
-    index.Add(name, nullptr);
-    UnloadPlugIn(plugIn);
-    PutError(u"加载插件<%s>失败!", name.Text());
+    if (index.Find(key) >= 0)
+        return nullptr;
+    index.Add(key, nullptr);
+    PutError(u"加载插件<%s>失败!", shown);
     return nullptr;
 }
 
@@ -86,17 +69,10 @@ CompressPlugInInterface* GetCompressInterface(const String& method) {
         AddPlugInExitCallback(ReleaseCompressPlugIns);
     }
     // A name outside the table is never turned into a plug-in file name.
-    if (GetCompressMethodIndex(method) == 0) {
-        // The name may come from a data file: at most a field's length of it is logged, and control
-        // characters (line breaks) are not written into the log.
-        char16_t shown[CompressMethodNameUnits + 1] = {};
-        const char16_t* text = method.Text();
-        for (int i = 0; text && text[i] && i < CompressMethodNameUnits; ++i)
-            shown[i] = text[i] < 0x20 ? u'?' : text[i];
-        PutInfo(u"不支持的压缩算法<%s>", shown);
-        return nullptr;
-    }
-    return FetchInterface(method);
+    if (GetCompressMethodIndex(method) == 0)
+        return RefuseMethod(method);
+    return LoadPlugInInterface<CompressPlugInInterface>(CompressPlugInIndex(), String(u"Compress"),
+                                                        CompressPlugInInterfaceVersion, method);
 }
 
 int32_t DecompressData(const String& method, const void* src, int srcSize, void* dst, int dstSize) {

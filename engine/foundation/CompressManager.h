@@ -32,7 +32,8 @@ String GetCompressMethodName(int index);
 
 // The table of the method's plug-in (Compress.<method>, version 3 or more), null when it cannot be had.
 // A failure is reported once and remembered. Only the table's method names are accepted: any other
-// name (from a data file, say) is refused and never becomes part of a file name.
+// name (from a data file, say) never becomes part of a file name and fails as a plug-in that cannot
+// be loaded.
 CompressPlugInInterface* GetCompressInterface(const String& method);
 
 // Unpacks through slot 1; the bytes written, 0 for empty or negative sizes, null pointers, or when the

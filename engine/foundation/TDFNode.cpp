@@ -14,11 +14,8 @@ const char16_t* const TDFNode::CompressKey = u"压缩算法";
 
 namespace {
 
-// The smallest stored node: three uint32 counts.
-constexpr int64_t MinNodeBytes = 12;
 // What a block may claim on a stream that cannot tell its size.
 constexpr int64_t MaxBlockBytes = int64_t(1) << 28;
-constexpr int64_t MaxChildrenUnsized = int64_t(1) << 20;
 
 bool ReadUInt32(Stream* stream, uint32_t& out) {
     uint8_t bytes[4];
@@ -78,8 +75,13 @@ bool TDFNode::LoadNode(Stream* stream, int depth) {
         return false;
 
     uint32_t length = 0;
-    if (!ReadUInt32(stream, length) || !Fits(stream, length, 1, MaxBlockBytes))
+    if (!ReadUInt32(stream, length))
         return false;
+    // A block that cannot be all there is refused before it is allocated; it leaves no earlier block.
+    if (!Fits(stream, length, 1, MaxBlockBytes)) {
+        Data.Clear();
+        return false;
+    }
     if (!Data.Create(int64_t(length), false))
         return false;
     if (length > 0 && !ReadExact(stream, Data.Data, int64_t(length))) {
@@ -88,10 +90,12 @@ bool TDFNode::LoadNode(Stream* stream, int depth) {
     }
 
     uint32_t count = 0;
-    if (!ReadUInt32(stream, count) || !Fits(stream, count, MinNodeBytes, MaxChildrenUnsized))
+    if (!ReadUInt32(stream, count))
         return false;
 
-    // Children are gathered first and handed to the list in one step (the list grows exactly, so
+    // Nothing is allocated from the count: each child is made as it is read, so a count larger than
+    // the bytes left ends at the first child that cannot be read, and the children before it stay.
+    // They are gathered first and handed to the list in one step (the list grows exactly, so
     // appending one at a time would copy it once per child); a child that fails stays in the tree.
     std::vector<TDFNode*> loaded;
     bool ok = true;

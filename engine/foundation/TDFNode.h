@@ -30,9 +30,9 @@ public:
     // Empties the name and the data block and deletes every child.
     void Clear();
     // Reads one node and its subtree at the stream's position, appending children to those already
-    // there. False for a null stream, for a name, block or child count that cannot be read whole or is
-    // larger than the bytes left, for a tree nested deeper than MaxDepth, or when any child fails; the
-    // nodes read so far stay in the tree.
+    // there. False for a null stream, for a name, block or child count that cannot be read whole (a
+    // name or block longer than the bytes left is refused before it is allocated), for a tree nested
+    // deeper than MaxDepth, or when any child fails; the nodes read so far stay in the tree.
     bool LoadFromStream(Stream* stream);
     // Clear, then the file (shared reading of an existing file): false when it cannot be opened,
     // otherwise true whatever the parse gave.

@@ -98,9 +98,20 @@ TEST_F(CompressManagerTest, NamesOutsideTheTableNeverReachThePlugInLoader) {
         EXPECT_EQ(DecompressData(name, src, 4, dst, 16), 0);
         EXPECT_EQ(DecompressImageData(name, dst, src, 4, 2, 2, 1), 0);
     }
-    EXPECT_EQ(log.Count(u"加载插件"), 0u);
-    EXPECT_EQ(log.Count(u"加载模块"), 0u);
-    EXPECT_EQ(CompressPlugInIndex().GetCount(), 0);
+    // Each fails as a plug-in that cannot be loaded, once, and no file is looked for.
+    std::vector<std::u16string> expected;
+    for (const char16_t* name : names)
+        expected.push_back(u"加载插件<" + std::u16string(name) + u">失败!");
+    EXPECT_EQ(log.NewLines(), expected);
+    EXPECT_EQ(CompressPlugInIndex().GetCount(), int(std::size(names)));
+
+    // A name from a file is logged cut to a field and without its line breaks.
+    log.Mark();
+    const std::u16string longName = u"Z\nO\rL" + std::u16string(40, u'x');
+    EXPECT_EQ(GetCompressInterface(String(longName.c_str())), nullptr);
+    EXPECT_EQ(GetCompressInterface(String(longName.c_str())), nullptr);
+    const std::vector<std::u16string> cut = {u"加载插件<Z?O?L" + std::u16string(27, u'x') + u">失败!"};
+    EXPECT_EQ(log.NewLines(), cut);
 }
 
 TEST_F(CompressManagerTest, GenericSlotUnpacksAndServesPixelBlocks) {

@@ -170,6 +170,12 @@ TEST_F(TDFNodeTest, TruncatedTreesKeepWhatWasRead) {
     ASSERT_EQ(root.Children.GetCount(), 3);
     EXPECT_EQ(root.Children.GetItems()[2]->Name.Compare(u"c"), 0);
 
+    // A count far beyond the bytes left: the complete children are still read, then the first that
+    // cannot be read ends the node.
+    TDFNode many;
+    EXPECT_FALSE(Load(many, Node(u"root", "", {Node(u"", "", {}), Node(u"", "", {})}, 1000000)));
+    EXPECT_EQ(many.Children.GetCount(), 3);
+
     // The file loader gives true whatever the parse gave.
     ASSERT_TRUE(dir.WriteFile("cut.tex", bytes.substr(0, bytes.size() - 4)));
     TDFNode fromFile;
@@ -320,8 +326,11 @@ TEST_F(TDFNodeTest, AMethodNamedByTheFileMustBeATableName) {
         EXPECT_EQ(node.GetCompressedData(u"块", out, 16), 0);
         EXPECT_EQ(node.GetCompressedImage(u"块", out, 2, 2, 4), 16);
     }
-    EXPECT_EQ(log.Count(u"加载插件"), 0u);
-    EXPECT_EQ(log.Count(u"加载模块"), 0u);
+    // Only the failure of each name, no plug-in file looked for.
+    const std::vector<std::u16string> expected = {u"加载插件<../../Plug-Ins/Compress.ZOL>失败!",
+                                                  u"加载插件<zip>失败!", u"加载插件</tmp/x>失败!",
+                                                  u"加载插件<Compress.Zip>失败!"};
+    EXPECT_EQ(log.NewLines(), expected);
 }
 
 TEST_F(TDFNodeTest, PixelBlocksAreUnpackedThroughTheZolPlugIn) {
