@@ -319,6 +319,13 @@ TEST(String, ToMultiByteCountsTheTerminator) {
     EXPECT_EQ(String(u"").ToMultiByte(&out, 936), 0);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(String(u"abc").ToMultiByte(nullptr, 0), 0);
+
+    // A code page that cannot convert gives 0 and a block of one terminator, never unwritten bytes.
+    out = nullptr;
+    EXPECT_EQ(String(u"abc").ToMultiByte(&out, 12345), 0);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out[0], 0);
+    std::free(out);
 }
 
 TEST(String, Cp936RoundTrip) {
