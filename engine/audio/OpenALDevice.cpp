@@ -163,10 +163,11 @@ bool LoadOpenALLibrary(const char16_t* name) {
         }
     }
     // Software OpenAL comes from the distribution's package, never from a download.
-    PutError(u"%s", u"加载OpenAL动态链接库失败！OpenAL动态链接库可能是: libopenal.so.1、Plug-Ins目录下的libopenal.so.1\n"
-                    u"软件实现的OpenAL(OpenAL Soft)请用发行版的软件包管理器安装, 例如: apt-get install libopenal1\n"
-                    u"硬件实现的OpenAL32.DLL请到对应您声卡的厂商网站下载对应的驱动程序!\n"
-                    u"从发行版安装或将其放入Plug-Ins目录下即可!");
+    PutError(u"%s",
+             u"加载OpenAL动态链接库失败！OpenAL动态链接库可能是: libopenal.so.1、Plug-Ins目录下的libopenal.so.1\n"
+             u"软件实现的OpenAL(OpenAL Soft)请用发行版的软件包管理器安装, 例如: apt-get install libopenal1\n"
+             u"硬件实现的OpenAL32.DLL请到对应您声卡的厂商网站下载对应的驱动程序!\n"
+             u"从发行版安装或将其放入Plug-Ins目录下即可!");
     return false;
 }
 

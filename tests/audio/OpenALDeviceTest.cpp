@@ -114,7 +114,8 @@ TEST_F(OpenALDeviceTest, NoLibraryAnywhereGivesTheAdviceAndLeavesAudioUnbound) {
         advice.push_back(errors[0].substr(start, end - start));
     }
     ASSERT_EQ(advice.size(), 4u) << errors[0];
-    EXPECT_EQ(advice[0], "加载OpenAL动态链接库失败！OpenAL动态链接库可能是: libopenal.so.1、Plug-Ins目录下的libopenal.so.1");
+    EXPECT_EQ(advice[0],
+              "加载OpenAL动态链接库失败！OpenAL动态链接库可能是: libopenal.so.1、Plug-Ins目录下的libopenal.so.1");
     EXPECT_NE(advice[1].find("apt-get install libopenal1"), std::string::npos);
     EXPECT_EQ(advice[2], "硬件实现的OpenAL32.DLL请到对应您声卡的厂商网站下载对应的驱动程序!");
     EXPECT_NE(advice[3].find("Plug-Ins"), std::string::npos);
@@ -184,6 +185,9 @@ TEST_P(OpenALFallbackTest, FollowsTheSetUpPath) {
     platform::CloseSystemLibrary(held);
 }
 
+// A device name past the name buffer reaches the runtime cut to 255 bytes.
+const std::string LongDeviceName(300, 'x');
+
 const FallbackCase FallbackCases[] = {
     // Without alGetProcAddress every AL entry point comes from the export table.
     {"noproc",
@@ -237,6 +241,14 @@ const FallbackCase FallbackCases[] = {
      "关联音频设备上下文与音频设备失败！",
      "open:Fake Default;context;destroy;",
      ""},
+    {"plain",
+     LongDeviceName.c_str(),
+     false,
+     true,
+     {"指定音频设备初始化失败，改用缺省设备！"},
+     "",
+     "open:" + LongDeviceName.substr(0, 255) + ";open:Fake Default;context;",
+     "Fake Default"},
     // Listing opens and closes each device once before the real open.
     {"plain",
      "Fake Second",
