@@ -262,7 +262,8 @@ int WideFormatV(char16_t* buffer, size_t capacity, const char16_t* format, va_li
         case u'a':
         case u'A':
             if (field.size == Size::LongDouble)
-                PutFormatted(sink, NarrowDirective(field, "L", static_cast<char>(conversion)), va_arg(args, long double));
+                PutFormatted(sink, NarrowDirective(field, "L", static_cast<char>(conversion)),
+                             va_arg(args, long double));
             else
                 PutFormatted(sink, NarrowDirective(field, "", static_cast<char>(conversion)), va_arg(args, double));
             break;
