@@ -59,7 +59,7 @@ TEST_F(OpenALDeviceTest, OpenALSoftWritesItsInformationBlock) {
     EXPECT_NE(alGenEffects, nullptr);
     EXPECT_EQ(log.Errors().size(), 0u);
 
-    // The count left no source behind: a new source is the first one the context hands out.
+    // The count left no source behind: with one source made, 255 more fit.
     ALuint source = 0;
     alGenSources(1, &source);
     EXPECT_EQ(CountAvailableSources(), 255);
