@@ -17,8 +17,7 @@
 namespace {
 
 void Visit(const vyx::TDFNode& node, int depth) {
-    if (depth > vyx::TDFNode::MaxDepth + 1)
-        __builtin_trap();
+    if (depth > vyx::TDFNode::MaxDepth + 1) __builtin_trap();
     uint8_t out[256];
     for (int i = 0; i < node.Children.GetCount(); ++i) {
         const vyx::TDFNode* child = node.Children.GetItems()[i];
@@ -36,8 +35,7 @@ void Visit(const vyx::TDFNode& node, int depth) {
         vyx::String text;
         node.GetString(name, text);
         node.GetData(name, out, sizeof out);
-        if (node.GetCompressedData(child->Name, out, sizeof out) > int32_t(sizeof out))
-            __builtin_trap();
+        if (node.GetCompressedData(child->Name, out, sizeof out) > int32_t(sizeof out)) __builtin_trap();
         node.GetCompressedImage(child->Name, out, 8, 8, 4);
         node.GetCompressedImage(child->Name, out, 16, 16, 1);
         Visit(*child, depth + 1);
@@ -47,11 +45,9 @@ void Visit(const vyx::TDFNode& node, int depth) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 24))
-        return 0;
+    if (size > (1u << 24)) return 0;
     vyx::MemStream stream(int64_t(size), false);
-    if (size > 0)
-        std::memcpy(stream.Data, data, size);
+    if (size > 0) std::memcpy(stream.Data, data, size);
     vyx::TDFNode root;
     root.LoadFromStream(&stream);
     Visit(root, 0);
@@ -66,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 // Writes generated trees into the folder argv[1]: a picture-like tree with keys and a packed block,
 // duplicates, nesting, and an empty node.
 int main(int argc, char** argv) {
-    if (argc < 2)
-        return 1;
+    if (argc < 2) return 1;
     const std::string folder = argv[1];
     std::vector<vyx::TDFWriter> trees;
 
@@ -100,8 +95,7 @@ int main(int argc, char** argv) {
 
     int index = 0;
     for (const vyx::TDFWriter& tree : trees)
-        if (!tree.Save(folder + "/seed_" + std::to_string(index++)))
-            return 1;
+        if (!tree.Save(folder + "/seed_" + std::to_string(index++))) return 1;
     return 0;
 }
 

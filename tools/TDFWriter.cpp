@@ -1,6 +1,7 @@
 #include "TDFWriter.h"
 
 #include <fstream>
+#include <utility>
 
 namespace vyx {
 

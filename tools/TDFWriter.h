@@ -43,7 +43,7 @@ public:
 private:
     void Write(std::vector<uint8_t>& out) const;
 
-    std::deque<TDFWriter> children;  // a deque keeps references to earlier children valid
+    std::deque<TDFWriter> children; // a deque keeps references to earlier children valid
 };
 
 } // namespace vyx

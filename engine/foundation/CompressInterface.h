@@ -25,11 +25,11 @@ typedef int32_t (*DecompressImageFunc)(void* dst, const void* src, int32_t srcSi
 
 // Ten entries, filled by the plug-in into a zeroed table; a null entry is an operation not offered.
 struct CompressPlugInInterface {
-    CompressFunc Compress;                 // slot 0
-    DecompressFunc Decompress;             // slot 1
-    CompressReservedFunc Reserved[6];      // slots 2 to 7
-    CompressImageFunc CompressImage;       // slot 8
-    DecompressImageFunc DecompressImage;   // slot 9
+    CompressFunc Compress;               // slot 0
+    DecompressFunc Decompress;           // slot 1
+    CompressReservedFunc Reserved[6];    // slots 2 to 7
+    CompressImageFunc CompressImage;     // slot 8
+    DecompressImageFunc DecompressImage; // slot 9
 };
 
 static_assert(sizeof(CompressPlugInInterface) == 10 * sizeof(void (*)()), "ten function pointers");

@@ -20,8 +20,7 @@ extern const char16_t CompressMethodTable[CompressMethodCount][CompressMethodNam
 // The most bytes a pixel block handed to DecompressImageData may have (width * height * channels).
 constexpr int64_t MaxImageDataBytes = int64_t(1) << 28;
 
-using CompressPlugInIndexType =
-    _IndexObject<String, CompressPlugInInterface, PlugInFlagData<CompressPlugInInterface*>>;
+using CompressPlugInIndexType = _IndexObject<String, CompressPlugInInterface, PlugInFlagData<CompressPlugInInterface*>>;
 // The index of compression plug-ins by method name; a null table marks a remembered failure.
 CompressPlugInIndexType& CompressPlugInIndex();
 

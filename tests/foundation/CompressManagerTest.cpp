@@ -43,9 +43,8 @@ TEST(CompressMethodTableTest, IndexesAndNames) {
         int32_t index;
     };
     const Case cases[] = {
-        {u"", 0},         {u"Bzip2", 1}, {u"Lzo", 2}, {u"Lzma", 3},          {u"Zip", 4},  {u"RLE", 5},
-        {u"ZOL", 6},      {u"RSC", 7},   {u"Jpeg2000VSRLE", 8},               {u"zol", 0},  {u"ZOL ", 0},
-        {u"ZO", 0},       {u"Unknown", 0},
+        {u"", 0},    {u"Bzip2", 1},         {u"Lzo", 2}, {u"Lzma", 3}, {u"Zip", 4}, {u"RLE", 5},     {u"ZOL", 6},
+        {u"RSC", 7}, {u"Jpeg2000VSRLE", 8}, {u"zol", 0}, {u"ZOL ", 0}, {u"ZO", 0},  {u"Unknown", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetCompressMethodIndex(String(c.name)), c.index) << orvex_test::ToU8(c.name);
@@ -91,7 +90,7 @@ TEST_F(CompressManagerTest, MissingPlugInIsReportedOnceAndRemembered) {
 
 TEST_F(CompressManagerTest, NamesOutsideTheTableNeverReachThePlugInLoader) {
     uint8_t src[4] = {1, 2, 3, 4}, dst[16];
-    const char16_t* names[] = {u"zol", u"../Plug-Ins/Compress.ZOL", u"/tmp/evil", u"Zip/../../x", u"Compress.Zip"};
+    const char16_t* names[] = {u"zol", u"../Plug-Ins/Compress.ZOL", u"/tmp/evil", u"Zip/../../x", u"Compress.Zip", u""};
     log.Mark();
     for (const char16_t* name : names) {
         EXPECT_EQ(GetCompressInterface(name), nullptr);
@@ -140,8 +139,8 @@ TEST_F(CompressManagerTest, ImpossiblePixelBlocksAreRefused) {
     struct Case {
         int width, height, channels;
     };
-    const Case cases[] = {{0, 2, 1},          {2, -1, 1},         {2, 2, 0},           {2, 2, 5},
-                          {65536, 65536, 4},  {1 << 30, 4, 4},    {INT32_MAX, INT32_MAX, 4}};
+    const Case cases[] = {
+        {0, 2, 1}, {2, -1, 1}, {2, 2, 0}, {2, 2, 5}, {65536, 65536, 4}, {1 << 30, 4, 4}, {INT32_MAX, INT32_MAX, 4}};
     for (const Case& c : cases)
         EXPECT_EQ(DecompressImageData(u"Zip", dst, src, 4, c.width, c.height, c.channels), 0)
             << c.width << "x" << c.height << "x" << c.channels;

@@ -50,8 +50,7 @@ std::string StreamString(const std::u16string& text) {
 
 bool Load(TDFNode& node, const std::string& bytes) {
     MemStream stream;
-    if (!bytes.empty())
-        stream.Write(bytes.data(), int(bytes.size()));
+    if (!bytes.empty()) stream.Write(bytes.data(), int(bytes.size()));
     stream.Position = 0;
     return node.LoadFromStream(&stream);
 }
@@ -116,16 +115,16 @@ TEST_F(TDFNodeTest, TypedGetters) {
 
     struct Case {
         const char16_t* child;
-        int width;  // 1 bool, 8 uint8, 16 uint16, 32 int32, 33 uint32
+        int width; // 1 bool, 8 uint8, 16 uint16, 32 int32, 33 uint32
         bool ok;
         int64_t value;
     };
     const Case cases[] = {
-        {u"one", 8, true, 0x81},          {u"one", 1, true, 1},           {u"flag", 1, true, 1},
-        {u"one", 16, false, 0},           {u"two", 16, true, 0xBEEF},     {u"two", 32, false, 0},
-        {u"two", 8, true, 0xEF},          {u"four", 32, true, -2},        {u"four", 33, true, 0xFFFFFFFE},
-        {u"four", 16, true, 0xFFFE},      {u"empty", 1, false, 0},        {u"empty", 8, false, 0},
-        {u"raw", 33, false, 0},           {u"missing", 32, false, 0},     {u"missing", 1, false, 0},
+        {u"one", 8, true, 0x81},     {u"one", 1, true, 1},       {u"flag", 1, true, 1},
+        {u"one", 16, false, 0},      {u"two", 16, true, 0xBEEF}, {u"two", 32, false, 0},
+        {u"two", 8, true, 0xEF},     {u"four", 32, true, -2},    {u"four", 33, true, 0xFFFFFFFE},
+        {u"four", 16, true, 0xFFFE}, {u"empty", 1, false, 0},    {u"empty", 8, false, 0},
+        {u"raw", 33, false, 0},      {u"missing", 32, false, 0}, {u"missing", 1, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(orvex_test::ToU8(c.child) + " width " + std::to_string(c.width));
@@ -138,11 +137,31 @@ TEST_F(TDFNodeTest, TypedGetters) {
         bool ok = false;
         int64_t value = 0, untouched = 0;
         switch (c.width) {
-        case 1: ok = root.GetValue(c.child, b); value = b; untouched = false; break;
-        case 8: ok = root.GetValue(c.child, u8); value = u8; untouched = 0x5A; break;
-        case 16: ok = root.GetValue(c.child, u16); value = u16; untouched = 0x5A5A; break;
-        case 32: ok = root.GetValue(c.child, i32); value = i32; untouched = 0x5A5A5A5A; break;
-        default: ok = root.GetValue(c.child, u32); value = u32; untouched = 0x5A5A5A5A; break;
+        case 1:
+            ok = root.GetValue(c.child, b);
+            value = b;
+            untouched = false;
+            break;
+        case 8:
+            ok = root.GetValue(c.child, u8);
+            value = u8;
+            untouched = 0x5A;
+            break;
+        case 16:
+            ok = root.GetValue(c.child, u16);
+            value = u16;
+            untouched = 0x5A5A;
+            break;
+        case 32:
+            ok = root.GetValue(c.child, i32);
+            value = i32;
+            untouched = 0x5A5A5A5A;
+            break;
+        default:
+            ok = root.GetValue(c.child, u32);
+            value = u32;
+            untouched = 0x5A5A5A5A;
+            break;
         }
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(value, c.ok ? c.value : untouched);
@@ -155,7 +174,7 @@ TEST_F(TDFNodeTest, TypedGetters) {
     EXPECT_TRUE(root.GetData(u"empty", out, 8));
     EXPECT_FALSE(root.GetData(u"missing", out, 8));
     String text = u"kept";
-    EXPECT_FALSE(root.GetString(u"raw", text));  // count "xyz" + nothing: cannot be read
+    EXPECT_FALSE(root.GetString(u"raw", text)); // count "xyz" + nothing: cannot be read
     EXPECT_FALSE(root.GetString(u"missing", text));
     EXPECT_EQ(text.Compare(u"kept"), 0);
 }
@@ -327,9 +346,8 @@ TEST_F(TDFNodeTest, AMethodNamedByTheFileMustBeATableName) {
         EXPECT_EQ(node.GetCompressedImage(u"块", out, 2, 2, 4), 16);
     }
     // Only the failure of each name, no plug-in file looked for.
-    const std::vector<std::u16string> expected = {u"加载插件<../../Plug-Ins/Compress.ZOL>失败!",
-                                                  u"加载插件<zip>失败!", u"加载插件</tmp/x>失败!",
-                                                  u"加载插件<Compress.Zip>失败!"};
+    const std::vector<std::u16string> expected = {u"加载插件<../../Plug-Ins/Compress.ZOL>失败!", u"加载插件<zip>失败!",
+                                                  u"加载插件</tmp/x>失败!", u"加载插件<Compress.Zip>失败!"};
     EXPECT_EQ(log.NewLines(), expected);
 }
 
@@ -359,10 +377,10 @@ TEST_F(TDFNodeTest, PixelBlocksAreUnpackedThroughTheZolPlugIn) {
         std::vector<uint8_t> out(pixels.size());
         EXPECT_EQ(node.GetCompressedImage(u"像素", out.data(), width, height, channels), int32_t(pixels.size()));
         if (channels < 3) {
-            EXPECT_EQ(out, pixels);  // grey and grey + alpha are coded losslessly
+            EXPECT_EQ(out, pixels); // grey and grey + alpha are coded losslessly
         } else {
             for (size_t i = 3; i < out.size(); i += 4)
-                ASSERT_EQ(out[i], pixels[i]) << i;  // the alpha stream is lossless
+                ASSERT_EQ(out[i], pixels[i]) << i; // the alpha stream is lossless
         }
         // ZOL has no generic slot: the same block as plain data cannot be unpacked.
         EXPECT_EQ(node.GetCompressedData(u"像素", out.data(), int(out.size())), 0);
