@@ -177,10 +177,17 @@ void AudioPlayer::EmptySource() {
 }
 
 bool AudioPlayer::PlayFromStart() {
-    if (!fileData_ || sourceIndex_ == AudioSource::NoSource || !haveBuffers_) return false;
+    if (!fileData_) return false;
+    // Without a source or buffers nothing can ever play: the thread ends at its next pass, as for a
+    // stream without data, so Stop still returns.
+    if (sourceIndex_ == AudioSource::NoSource || !haveBuffers_) {
+        state_ = AudioPlayerStopRequested;
+        return false;
+    }
     EmptySource();
     decoder_->Restart(handle_);
     playedBytes_ = 0;
+    loopBytes_ = 0;
     if (!FillBuffer(buffers_[0])) {
         state_ = AudioPlayerStopRequested;
         return false;
@@ -219,18 +226,27 @@ bool AudioPlayer::Refill() {
         }
     }
     for (ALint i = 0; i < processed; ++i) {
-        playedBytes_ += int32_t(chunkSize_);
         ALuint buffer = 0;
         {
             AudioLock lock;
             alSourceUnqueueBuffers(sourceIndex_, 1, &buffer);
             if (CheckALError(__FILE__, __LINE__)) return true; // nothing came off the queue: try again on the next pass
         }
+        playedBytes_ += int32_t(chunkSize_);
         bool filled = FillBuffer(buffer);
         if (!filled && loop_) {
-            // A looping stream goes on from its start in the same buffer, so the loop has no gap.
+            // A looping stream goes on from its start in the same buffer, behind the end still queued,
+            // so the loop neither cuts the end off nor leaves a gap. The play time starts again where
+            // the new pass begins: the buffers ahead still count towards the pass that ends.
+            ALint ahead = 0;
+            {
+                AudioLock lock;
+                alGetSourcei(sourceIndex_, AL_BUFFERS_QUEUED, &ahead);
+                alGetError();
+            }
             decoder_->Restart(handle_);
-            playedBytes_ = 0;
+            loopBytes_ = playedBytes_ + int64_t(ahead) * chunkSize_;
+            playedBytes_ = -int32_t(int64_t(ahead) * chunkSize_);
             filled = FillBuffer(buffer);
         }
         if (!filled) return false;
@@ -360,7 +376,8 @@ double AudioPlayer::GetPlayTime() {
         AudioLock lock;
         if (alGetSourcei) alGetSourcei(sourceIndex_, AL_BYTE_OFFSET, &offset);
     }
-    const int64_t bytes = int64_t(playedBytes_) + offset;
+    int64_t bytes = int64_t(playedBytes_) + offset;
+    if (bytes < 0) bytes += loopBytes_; // still in the end of the pass before a loop
     Unlock();
     return double(AudioTime(bytes > 0 ? uint32_t(bytes) : 0, format_, frequency_));
 }

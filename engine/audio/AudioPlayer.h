@@ -92,6 +92,8 @@ private:
     uint8_t* chunk_ = nullptr;
     uint32_t chunkSize_ = 0;
     int32_t playedBytes_ = 0;
+    // Bytes of the pass a seamless loop left, for the play time while its end is still playing.
+    int64_t loopBytes_ = 0;
     AudioPlugInInterface* decoder_ = nullptr;
     int32_t format_ = 0;
     int32_t frequency_ = 0;

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using namespace vyx;
 
 namespace {
@@ -92,6 +95,44 @@ TEST_F(AudioPlayerTest, LoopGoesOnWithoutAGapAndStopEndsIt) {
     ASSERT_EQ(spans.size(), 1u);
     EXPECT_GT(spans[0].Length(), 0.7);
     EXPECT_LT(audio_test::LongestGap(rec, spans[0].start, spans[0].end), 0.01);
+}
+
+TEST_F(AudioPlayerTest, EveryLoopPlaysTheWholeFileAndThePlayTimeStartsAgain) {
+    // 0.08 s of silence, then 0.2 s of tone: each pass shows as one span of tone, so a pass whose
+    // end was cut off or a restart that waited would change the spans or the silences between them.
+    std::vector<int16_t> samples(size_t(0.08 * Rate) * 2, 0);
+    const std::vector<int16_t> tone = audio_test::MakeTone(440, 0.2, Rate, 2);
+    samples.insert(samples.end(), tone.begin(), tone.end());
+    const std::string ogg = audio_test::OggFile(samples, Rate, 2);
+    MemStream stream;
+    stream.Write(ogg.data(), int(ogg.size()));
+    stream.Position = 0;
+    AudioPlayer player;
+    ASSERT_TRUE(player.Load(&stream, AudioFileVorbisOGG));
+    const double total = player.TotalTime;
+    player.Play(true);
+    double latest = 0, highest = 0;
+    int restarts = 0;
+    audio_test::WaitFor(
+        [&] {
+            const double now = player.GetPlayTime();
+            if (now < latest - 0.1) ++restarts;
+            latest = now;
+            if (now > highest) highest = now;
+            return false;
+        },
+        1.2);
+    player.Stop();
+    EXPECT_GE(restarts, 2);
+    EXPECT_GT(highest, total * 0.6);
+    EXPECT_LT(highest, total + 0.05); // a whole chunk may count for the short last one
+    const audio_test::Recording rec = Finish();
+    const std::vector<audio_test::Span> spans = audio_test::SoundSpans(rec);
+    ASSERT_GE(spans.size(), 3u);
+    for (size_t i = 0; i + 1 < spans.size(); ++i) {
+        EXPECT_NEAR(spans[i].Length(), 0.2, 0.03) << i;
+        EXPECT_NEAR(spans[i + 1].start - spans[i].end, 0.08, 0.03) << i;
+    }
 }
 
 TEST_F(AudioPlayerTest, PauseShowsAsAGapAndResumeGoesOn) {
@@ -176,6 +217,23 @@ TEST_F(AudioPlayerTest, AShortFileGetsAShortRefillInterval) {
     ASSERT_TRUE(LoadTone(player, 440, 0.2, 1));
     EXPECT_NEAR(player.GetRefillInterval(), 0.02, 0.001);
     EXPECT_EQ(player.GetChunkSize(), 8820u);
+}
+
+TEST_F(AudioPlayerTest, WithoutASourceTheThreadEndsAndStopReturns) {
+    std::vector<std::unique_ptr<AudioSource>> taken;
+    for (int i = 0; i < 1024; ++i) {
+        taken.push_back(std::make_unique<AudioSource>());
+        if (!taken.back()->Create()) break;
+    }
+    ASSERT_LT(taken.size(), 1024u);
+    AudioPlayer player;
+    EXPECT_EQ(player.Index, AudioSource::NoSource);
+    ASSERT_TRUE(LoadTone(player, 440, 0.3));
+    player.Play(true);
+    EXPECT_TRUE(WaitIdle(player));
+    player.Stop(); // returns
+    EXPECT_EQ(player.GetPlayerState(), AudioPlayerIdle);
+    EXPECT_EQ(player.GetPlayTime(), 0.0);
 }
 
 struct StandInCase {
