@@ -104,6 +104,10 @@ void BM_OggDecodeStreaming(benchmark::State& state) {
     int32_t format = 0, frequency = 0;
     double total = 0;
     void* handle = decoder->Open(file.data(), int32_t(file.size()), &format, &frequency, &total);
+    if (!handle) {
+        state.SkipWithError("the decoder did not open the music");
+        return;
+    }
     std::vector<uint8_t> chunk(17640);
     int64_t bytes = 0;
     for (auto _ : state) {
@@ -149,7 +153,10 @@ void BM_MusicThreadCpu(benchmark::State& state) {
         MemStream stream;
         stream.Write(MusicFile().data(), int(MusicFile().size()));
         stream.Position = 0;
-        player.Load(&stream, AudioFileVorbisOGG);
+        if (!player.Load(&stream, AudioFileVorbisOGG)) {
+            state.SkipWithError("the player did not load the music");
+            break;
+        }
         AudioSource silent(true);
         idle = cpuOver([&] {});
         music = cpuOver([&] { player.Play(true); });
