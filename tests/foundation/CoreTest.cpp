@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/ChildProcess.h"
+#include "fixtures/LogCapture.h"
 #include "fixtures/TempDir.h"
 #include "foundation/Core.h"
 #include "foundation/Random.h"
@@ -257,21 +258,11 @@ std::map<std::string, std::string> HelperLines(const std::string& out) {
     return lines;
 }
 
-// The log's lines (UTF-16LE after FF FE, CR LF between lines) as UTF-8.
-std::vector<std::string> LogLines(const std::string& bytes) {
+// The log's lines as UTF-8.
+std::vector<std::string> LogLinesU8(const std::string& bytes) {
     std::vector<std::string> lines;
-    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
-        static_cast<unsigned char>(bytes[1]) != 0xFE)
-        return lines;
-    std::u16string units((bytes.size() - 2) / 2, u'\0');
-    std::memcpy(units.data(), bytes.data() + 2, units.size() * 2);
-    size_t start = 0;
-    for (;;) {
-        size_t end = units.find(u"\r\n", start);
-        if (end == std::u16string::npos) break;
-        lines.push_back(ToU8(units.substr(start, end - start)));
-        start = end + 2;
-    }
+    for (const std::u16string& line : orvex_test::LogLines(bytes))
+        lines.push_back(ToU8(line));
     return lines;
 }
 
@@ -292,7 +283,7 @@ protected:
         return child;
     }
 
-    std::vector<std::string> Log() const { return LogLines(dir.ReadFile("app/orvex_core_helper.Loginfo")); }
+    std::vector<std::string> Log() const { return LogLinesU8(dir.ReadFile("app/orvex_core_helper.Loginfo")); }
 
     TempDir dir;
     std::string helper;

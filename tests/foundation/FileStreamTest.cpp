@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "fixtures/LogCapture.h"
 #include "fixtures/TempDir.h"
 #include "foundation/Log.h"
 #include "foundation/LogPlugIn.h"
@@ -168,19 +169,11 @@ TEST(FileStreamTest, BackslashPathInOtherCase) {
     EXPECT_EQ(std::u16string(file.FileName()), name);
 }
 
-// The log's text after its byte-order mark, UTF-16LE read back unit by unit.
-std::u16string LogText(const TempDir& dir) {
-    const std::string bytes = dir.ReadFile("Run.Loginfo");
-    std::u16string text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text += char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
-    return text;
-}
-
 TEST(FileStreamTest, RefusedOpensWriteTheirLogLines) {
-    TempDir dir;
     InitPlugInManager();
-    ASSERT_NE(InitLogPlugIn(dir.PathU16().c_str(), u"Run", 936, false), nullptr);
+    orvex_test::LogCapture log;
+    ASSERT_NE(log.PlugIn(), nullptr);
+    const TempDir& dir = log.Dir();
     ASSERT_TRUE(dir.WriteFile("held.dat", "x"));
     const std::u16string missing = dir.FileU16("missing.dat");
     const std::u16string held = dir.FileU16("held.dat");
@@ -192,14 +185,13 @@ TEST(FileStreamTest, RefusedOpensWriteTheirLogLines) {
     char byte = 0;
     EXPECT_EQ(file.Read(&byte, 1), -1); // closed: no line
     EXPECT_EQ(file.Seek(0, 9), -1);
-    ClearAllPlugIn();
-    CloseLog();
+    const std::u16string text = log.Text();
 
     const std::u16string lines = u"\r\n打开文件<" + missing + u">使用了未知的打开方式:5\r\n" + u"打开文件<2><" +
                                  missing + u">失败！Windows错误代码:" + orvex_test::ToU16(std::to_string(ENOENT)) +
                                  u"\r\n" + u"打开文件<4><" + held + u">失败！Windows错误代码:" +
                                  orvex_test::ToU16(std::to_string(EWOULDBLOCK)) + u"\r\n释放插件<";
-    EXPECT_NE(LogText(dir).find(lines), std::u16string::npos) << orvex_test::ToU8(LogText(dir));
+    EXPECT_NE(text.find(lines), std::u16string::npos) << orvex_test::ToU8(text);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/LogCapture.h"
 #include "fixtures/TempDir.h"
 #include "foundation/LogPlugIn.h"
 #include "foundation/PlugInManager.h"
@@ -211,21 +212,17 @@ TEST(FileSystemTest, LoadFileToMemory) {
 }
 
 TEST(FileSystemTest, LoadFileToMemoryThatCannotOpenWritesItsLogLine) {
-    TempDir dir;
     InitPlugInManager();
-    ASSERT_NE(InitLogPlugIn(dir.PathU16().c_str(), u"Run", 936, false), nullptr);
+    orvex_test::LogCapture log;
+    ASSERT_NE(log.PlugIn(), nullptr);
+    const TempDir& dir = log.Dir();
     const std::u16string name = dir.FileU16("no/where.txt");
     void* data = nullptr;
     EXPECT_EQ(LoadFileToMemory(name.c_str(), &data), 0);
     ASSERT_TRUE(dir.WriteFile("empty.txt", ""));
     EXPECT_EQ(LoadFileToMemory(dir.FileU16("empty.txt").c_str(), &data), 0); // opened: no line
-    ClearAllPlugIn();
-    CloseLog();
 
-    const std::string bytes = dir.ReadFile("Run.Loginfo");
-    std::u16string text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text += char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
+    const std::u16string text = log.Text();
     const std::u16string line = u"\r\n加载文件<" + name + u">到缓冲区失败!\r\n释放插件<";
     EXPECT_NE(text.find(line), std::u16string::npos) << orvex_test::ToU8(text);
 }

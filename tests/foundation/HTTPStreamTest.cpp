@@ -17,15 +17,11 @@
 
 #include <gtest/gtest.h>
 
-#include "fixtures/TempDir.h"
+#include "fixtures/LogCapture.h"
 #include "foundation/HTTPStream.h"
-#include "foundation/Log.h"
-#include "foundation/LogPlugIn.h"
-#include "foundation/PlugInManager.h"
 
 namespace {
 
-using orvex_test::TempDir;
 using orvex_test::ToU8;
 using vyx::HTTPStream;
 
@@ -171,22 +167,10 @@ int PollRead(HTTPStream& s, char* buffer, int size, const std::function<bool()>&
 // The log of one test, opened in a temporary folder and read back as UTF-8 text.
 class ScopedLog {
 public:
-    ScopedLog() { vyx::InitLogPlugIn(dir.PathU16().c_str(), u"http", 936, false); }
-    ~ScopedLog() { Close(); }
-    std::string Text() {
-        Close();
-        std::string bytes = dir.ReadFile("http.Loginfo");
-        std::u16string units(bytes.size() / 2, u'\0');
-        std::memcpy(units.data(), bytes.data(), units.size() * 2);
-        return ToU8(units);
-    }
+    std::string Text() { return ToU8(log.Text()); }
 
 private:
-    void Close() {
-        vyx::ClearAllPlugIn();
-        vyx::CloseLog();
-    }
-    TempDir dir;
+    orvex_test::LogCapture log{u"http"};
 };
 
 class HTTPStreamServer : public ::testing::Test {

@@ -1,6 +1,7 @@
 // The log as a program sees it: named after the executable beside it, echoed to the console, and
 // moved to a numbered name while other processes hold the first ones.
 #include "fixtures/ChildProcess.h"
+#include "fixtures/LogCapture.h"
 #include "fixtures/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +14,11 @@
 
 using orvex_test::ChildProcess;
 using orvex_test::ChildResult;
+using orvex_test::LogLines;
 using orvex_test::TempDir;
 using orvex_test::ToU16;
 
 namespace {
-
-std::vector<std::u16string> SplitLog(const std::string& bytes) {
-    std::vector<std::u16string> lines;
-    if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) return lines;
-    std::u16string text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
-    size_t start = 0;
-    for (size_t end; (end = text.find(u"\r\n", start)) != std::u16string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
 
 class LogProcessTest : public ::testing::Test {
 protected:
@@ -52,7 +42,7 @@ TEST_F(LogProcessTest, TheLogIsNamedAfterTheProgramBesideItAndEchoedToTheConsole
     const ChildResult result = Run("log-lines");
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exitCode, 0);
-    const std::vector<std::u16string> lines = SplitLog(dir.ReadFile("run.d/orvex_foundation_helper.Loginfo"));
+    const std::vector<std::u16string> lines = LogLines(dir.ReadFile("run.d/orvex_foundation_helper.Loginfo"));
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[2], u"这个软件使用了《Orvex游戏开发套件》进行开发");
     EXPECT_EQ(lines[5], u"信息行 7");
@@ -88,9 +78,9 @@ TEST_F(LogProcessTest, OtherProcessesHoldingTheLogMoveItToNumberedNames) {
     EXPECT_EQ(firstDone.exitCode, 0);
     EXPECT_EQ(secondDone.exitCode, 0);
 
-    const std::vector<std::u16string> held = SplitLog(dir.ReadFile("run.d/orvex_foundation_helper.Loginfo"));
-    const std::vector<std::u16string> one = SplitLog(dir.ReadFile("run.d/orvex_foundation_helper.1.Loginfo"));
-    const std::vector<std::u16string> two = SplitLog(dir.ReadFile("run.d/orvex_foundation_helper.2.Loginfo"));
+    const std::vector<std::u16string> held = LogLines(dir.ReadFile("run.d/orvex_foundation_helper.Loginfo"));
+    const std::vector<std::u16string> one = LogLines(dir.ReadFile("run.d/orvex_foundation_helper.1.Loginfo"));
+    const std::vector<std::u16string> two = LogLines(dir.ReadFile("run.d/orvex_foundation_helper.2.Loginfo"));
     ASSERT_GE(held.size(), 6u);
     ASSERT_GE(one.size(), 6u);
     ASSERT_GE(two.size(), 8u);
@@ -116,7 +106,7 @@ TEST_F(LogProcessTest, AKilledHolderFreesTheName) {
     EXPECT_FALSE(killed.exited);
     const ChildResult next = Run("log-lines");
     EXPECT_EQ(next.exitCode, 0);
-    const std::vector<std::u16string> lines = SplitLog(dir.ReadFile("run.d/orvex_foundation_helper.Loginfo"));
+    const std::vector<std::u16string> lines = LogLines(dir.ReadFile("run.d/orvex_foundation_helper.Loginfo"));
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[5], u"信息行 7");
     EXPECT_FALSE(dir.Exists("run.d/orvex_foundation_helper.1.Loginfo"));
@@ -141,7 +131,7 @@ TEST_F(LogProcessTest, ALongProgramPathIsCutBeforeTheLogIsNamed) {
     const ChildResult result = child.Run();
     EXPECT_EQ(result.exitCode, 0);
     std::ifstream in(log, std::ios::binary);
-    const std::vector<std::u16string> lines = SplitLog(std::string(std::istreambuf_iterator<char>(in), {}));
+    const std::vector<std::u16string> lines = LogLines(std::string(std::istreambuf_iterator<char>(in), {}));
     ASSERT_GE(lines.size(), 6u) << log;
     EXPECT_EQ(lines[5], u"信息行 7");
 }

@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 
+#include "fixtures/LogCapture.h"
 #include "fixtures/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,34 +19,13 @@
 #include <vector>
 
 using namespace vyx;
+using orvex_test::LogLines;
 using orvex_test::TempDir;
 using orvex_test::ToU16;
 using orvex_test::ToU8;
+using orvex_test::Utf16LE;
 
 namespace {
-
-// The file's lines after its byte-order mark, split at CR LF (the last, after the final CR LF, dropped).
-std::vector<std::u16string> SplitLog(const std::string& bytes) {
-    std::vector<std::u16string> lines;
-    if (bytes.size() < 2 || static_cast<uint8_t>(bytes[0]) != 0xFF || static_cast<uint8_t>(bytes[1]) != 0xFE)
-        return lines;
-    std::u16string text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
-    size_t start = 0;
-    for (size_t end; (end = text.find(u"\r\n", start)) != std::u16string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
-std::string Utf16LE(const std::u16string& text) {
-    std::string bytes;
-    for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
 
 const std::string CrLf("\x0D\x00\x0A\x00", 4);
 
@@ -65,7 +45,7 @@ protected:
         CloseLog();
     }
     std::string Bytes(const std::string& name = "Run.Loginfo") const { return dir.ReadFile(name); }
-    std::vector<std::u16string> Lines(const std::string& name = "Run.Loginfo") const { return SplitLog(Bytes(name)); }
+    std::vector<std::u16string> Lines(const std::string& name = "Run.Loginfo") const { return LogLines(Bytes(name)); }
 
     TempDir dir;
 };

@@ -6,6 +6,7 @@
 #include "foundation/PlugInManager.h"
 #include "platform/MessageBox.h"
 
+#include "fixtures/LogCapture.h"
 #include "fixtures/TempDir.h"
 #include "plugins/TestPlugInInterface.h"
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace vyx;
+using orvex_test::LogLines;
 using orvex_test::TempDir;
 using orvex_test::ToU16;
 using orvex_test::ToU8;
@@ -26,18 +28,6 @@ const std::u16string PlugInFolder = ToU16(std::string(ORVEX_TEST_BIN_DIR) + "/Te
 
 std::u16string FileOf(const std::u16string& name) {
     return PlugInFolder + u"/" + name + u".so";
-}
-
-std::vector<std::u16string> SplitLog(const std::string& bytes) {
-    std::vector<std::u16string> lines;
-    if (bytes.size() < 2) return lines;
-    std::u16string text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
-    size_t start = 0;
-    for (size_t end; (end = text.find(u"\r\n", start)) != std::u16string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
 }
 
 // Calls the recorder plug-in reports.
@@ -82,7 +72,7 @@ protected:
             CloseLog();
             finished = true;
         }
-        return SplitLog(dir.ReadFile("PlugIns.Loginfo"));
+        return LogLines(dir.ReadFile("PlugIns.Loginfo"));
     }
     size_t Boxes() const { return platform::RecordedMessageBoxes().size(); }
 

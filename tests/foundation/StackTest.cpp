@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "BlockRecorder.h"
-#include "fixtures/TempDir.h"
-#include "foundation/Log.h"
-#include "foundation/LogPlugIn.h"
+#include "fixtures/LogCapture.h"
 #include "foundation/PlugInManager.h"
 #include "foundation/Stack.h"
 
@@ -101,36 +99,21 @@ TEST(Stack, CopyFromTakesCapacityAndElements) {
     EXPECT_EQ(Contents(fixed), (std::vector<int>{4, 5, 6}));
 }
 
-// The log lines written while a log is open in a temporary folder.
-std::vector<std::u16string> LoggedLines(const orvex_test::TempDir& dir) {
-    const std::string bytes = dir.ReadFile("Run.Loginfo");
-    std::u16string text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text += char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
-    std::vector<std::u16string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find(u"\r\n", start)) != std::u16string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 bool Contains(const std::vector<std::u16string>& lines, const std::u16string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 TEST(Stack, GetItemOutsideTheStackLogsTheIndexAndTheCount) {
-    orvex_test::TempDir dir;
     vyx::InitPlugInManager();
-    ASSERT_NE(vyx::InitLogPlugIn(dir.PathU16().c_str(), u"Run", 936, false), nullptr);
+    orvex_test::LogCapture log;
+    ASSERT_NE(log.PlugIn(), nullptr);
     vyx::Stack<int> s;
     s.Push(1);
     s.Push(2);
     EXPECT_EQ(s.GetItem(2), nullptr);
     EXPECT_EQ(s.GetItem(-1), nullptr);
     EXPECT_EQ(*s.GetItem(1), 2);
-    vyx::ClearAllPlugIn();
-    vyx::CloseLog();
-    const std::vector<std::u16string> lines = LoggedLines(dir);
+    const std::vector<std::u16string> lines = log.Lines();
     EXPECT_TRUE(Contains(lines, u"从堆栈中按索引<2>取数据，超出正常范围<2>"));
     EXPECT_TRUE(Contains(lines, u"从堆栈中按索引<-1>取数据，超出正常范围<2>"));
 }
