@@ -332,6 +332,7 @@ uint32_t AudioPlayer::Suspend() {
         {
             AudioLock lock;
             alSourcePause(sourceIndex_);
+            alGetError(); // unchecked, and never left for another thread's check
         }
         count = Thread::Suspend();
     }
@@ -348,6 +349,7 @@ uint32_t AudioPlayer::Resume() {
         count = Thread::Resume();
         AudioLock lock;
         alSourcePlay(sourceIndex_);
+        alGetError();
     }
     Unlock();
     return count;
@@ -374,7 +376,10 @@ double AudioPlayer::GetPlayTime() {
     ALint offset = 0;
     {
         AudioLock lock;
-        if (alGetSourcei) alGetSourcei(sourceIndex_, AL_BYTE_OFFSET, &offset);
+        if (alGetSourcei && sourceIndex_ != AudioSource::NoSource) {
+            alGetSourcei(sourceIndex_, AL_BYTE_OFFSET, &offset);
+            alGetError();
+        }
     }
     int64_t bytes = int64_t(playedBytes_) + offset;
     if (bytes < 0) bytes += loopBytes_; // still in the end of the pass before a loop

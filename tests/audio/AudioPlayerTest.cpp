@@ -234,6 +234,7 @@ TEST_F(AudioPlayerTest, WithoutASourceTheThreadEndsAndStopReturns) {
     player.Stop(); // returns
     EXPECT_EQ(player.GetPlayerState(), AudioPlayerIdle);
     EXPECT_EQ(player.GetPlayTime(), 0.0);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR); // nothing left for another thread's error check
 }
 
 struct StandInCase {
