@@ -12,18 +12,11 @@
 #include "packages/PackageTestSupport.h"
 
 using namespace vyx;
+using orvex_test::ReadStream;
 using orvex_test::TempDir;
 using orvex_test::TestLog;
 
 namespace {
-
-std::string ReadStream(Stream* stream) {
-    if (!stream)
-        return {};
-    std::string out = orvex_test::ReadAll(stream);
-    delete stream;
-    return out;
-}
 
 class FolderMappingTest : public ::testing::Test {
 protected:

@@ -22,6 +22,7 @@
 using namespace vyx;
 using orvex_test::PutU32;
 using orvex_test::PutUnits;
+using orvex_test::ReadStream;
 using orvex_test::TempDir;
 using orvex_test::TestLog;
 using orvex_test::ToU16;
@@ -99,14 +100,6 @@ std::string ToDiskPath(const std::u16string& path) {
     for (char& c : out)
         if (c == '\\')
             c = '/';
-    return out;
-}
-
-std::string ReadStream(Stream* stream) {
-    if (!stream)
-        return {};
-    std::string out = orvex_test::ReadAll(stream);
-    delete stream;
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/LogCapture.h"
 #include "fixtures/TempDir.h"
 #include "foundation/Core.h"
 #include "foundation/Log.h"
@@ -36,15 +37,7 @@ public:
 
     // Every line of the file so far (after its byte-order mark).
     std::vector<std::u16string> Lines() const {
-        const std::string bytes = dir.ReadFile("Run.Loginfo");
-        std::vector<std::u16string> lines;
-        std::u16string text;
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-            text += char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
-        size_t start = 0;
-        for (size_t end; (end = text.find(u"\r\n", start)) != std::u16string::npos; start = end + 2)
-            lines.push_back(text.substr(start, end - start));
-        return lines;
+        return LogLines(dir.ReadFile("Run.Loginfo"));
     }
     // The lines written since Mark().
     void Mark() { mark = Lines().size(); }
@@ -101,6 +94,15 @@ inline std::string ReadAll(vyx::Stream* stream) {
     char buffer[4096];
     for (int got; (got = stream->Read(buffer, sizeof buffer)) > 0;)
         out.append(buffer, size_t(got));
+    return out;
+}
+
+// ReadAll of a stream the caller owns, which is then deleted; empty for nullptr.
+inline std::string ReadStream(vyx::Stream* stream) {
+    if (!stream)
+        return {};
+    std::string out = ReadAll(stream);
+    delete stream;
     return out;
 }
 
