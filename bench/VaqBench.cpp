@@ -72,43 +72,35 @@ std::vector<std::u16string> Lookups(std::u16string (*path)(int), bool lowerCase)
     return out;
 }
 
-void FileExistNested(benchmark::State& state) {
-    auto package = OpenPackage();
-    const auto paths = Lookups(NestedPath, false);
-    size_t i = 0, found = 0;
+// Asks found(path) for the paths in turn; a path that is not found fails the run.
+template <typename Found>
+void LookUpAll(benchmark::State& state, const std::vector<std::u16string>& paths, Found found) {
+    size_t i = 0, hits = 0;
     for (auto _ : state) {
-        found += package->FileExist(paths[i++ & 4095].c_str());
+        hits += found(paths[i++ & 4095].c_str());
     }
-    if (found != size_t(state.iterations()))
+    if (hits != size_t(state.iterations()))
         state.SkipWithError("a member was not found");
     state.SetItemsProcessed(state.iterations());
+}
+
+void FileExistNested(benchmark::State& state) {
+    auto package = OpenPackage();
+    LookUpAll(state, Lookups(NestedPath, false), [&](const char16_t* path) { return package->FileExist(path); });
 }
 BENCHMARK(FileExistNested);
 
 void FileExistFlat(benchmark::State& state) {
     auto package = OpenPackage(true);
-    const auto paths = Lookups(FlatPath, false);
-    size_t i = 0, found = 0;
-    for (auto _ : state) {
-        found += package->FileExist(paths[i++ & 4095].c_str());
-    }
-    if (found != size_t(state.iterations()))
-        state.SkipWithError("a member was not found");
-    state.SetItemsProcessed(state.iterations());
+    LookUpAll(state, Lookups(FlatPath, false), [&](const char16_t* path) { return package->FileExist(path); });
 }
 BENCHMARK(FileExistFlat);
 
 // FindFile takes lower-case paths as they are, without the copy into the path buffer.
 void FindFileNested(benchmark::State& state) {
     auto package = OpenPackage();
-    const auto paths = Lookups(NestedPath, true);
-    size_t i = 0, found = 0;
-    for (auto _ : state) {
-        found += package->FindFile(paths[i++ & 4095].c_str(), nullptr) != nullptr;
-    }
-    if (found != size_t(state.iterations()))
-        state.SkipWithError("a member was not found");
-    state.SetItemsProcessed(state.iterations());
+    LookUpAll(state, Lookups(NestedPath, true),
+              [&](const char16_t* path) { return package->FindFile(path, nullptr) != nullptr; });
 }
 BENCHMARK(FindFileNested);
 
