@@ -62,6 +62,26 @@ int64_t ReadDecimal(const char* text) {
     return value;
 }
 
+// What Read gives for a receive that brought no data: 0 while more may come; after a receive error, or a
+// close that cut the answer short, the log line, the stream closed and -1.
+int NoData(HTTPStream& stream, platform::ReceiveResult result, int error, bool cutShort) {
+    switch (result) {
+    case platform::ReceiveResult::Error:
+        PutInfo(u"网络错误编号:%d", error);
+        stream.Close();
+        return -1;
+    case platform::ReceiveResult::Closed:
+        if (!cutShort) return 0;
+        PutInfo(u"HTTP服务器在应答完成前关闭了连接!");
+        stream.Close();
+        return -1;
+    case platform::ReceiveResult::WouldBlock:
+    case platform::ReceiveResult::Data:
+        break;
+    }
+    return 0;
+}
+
 } // namespace
 
 Socket::Socket() {
@@ -202,22 +222,8 @@ int HTTPStream::Read(void* buffer, int size) {
         if (HeaderFill >= HeaderCapacity) return 0;
         platform::ReceiveResult r =
             platform::TcpReceive(Handle, Header + HeaderFill, HeaderCapacity - HeaderFill, 0, &received, &error);
-        switch (r) {
-        case platform::ReceiveResult::WouldBlock:
-            return 0;
-        case platform::ReceiveResult::Error:
-            PutInfo(u"网络错误编号:%d", error);
-            Close();
-            return -1;
-        case platform::ReceiveResult::Closed:
-            // The server closed the connection before the header was complete (or before it announced a
-            // length): nothing more will come.
-            PutInfo(u"HTTP服务器在应答完成前关闭了连接!");
-            Close();
-            return -1;
-        case platform::ReceiveResult::Data:
-            break;
-        }
+        // A close before the header was complete (or before it announced a length): nothing more will come.
+        if (r != platform::ReceiveResult::Data) return NoData(*this, r, error, true);
         HeaderFill += received;
         int parsed = ParseHeader();
         if (parsed < 0) {
@@ -233,23 +239,7 @@ int HTTPStream::Read(void* buffer, int size) {
     if (size == 0) return 0;
 
     platform::ReceiveResult r = platform::TcpReceive(Handle, buffer, size, 0, &received, &error);
-    switch (r) {
-    case platform::ReceiveResult::WouldBlock:
-        return 0;
-    case platform::ReceiveResult::Error:
-        PutInfo(u"网络错误编号:%d", error);
-        Close();
-        return -1;
-    case platform::ReceiveResult::Closed:
-        if (Received < ContentLength) {
-            PutInfo(u"HTTP服务器在应答完成前关闭了连接!");
-            Close();
-            return -1;
-        }
-        return 0;
-    case platform::ReceiveResult::Data:
-        break;
-    }
+    if (r != platform::ReceiveResult::Data) return NoData(*this, r, error, Received < ContentLength);
     Received += received;
     return received;
 }

@@ -244,6 +244,13 @@ template <typename F> F Slot(F LogInterface::*slot) {
     return EngineLog ? EngineLog->*slot : nullptr;
 }
 
+// Formats a line of at most LineUnits units (a null format gives an empty line) and hands it to write.
+void WriteFormatted(void (*write)(const char16_t*), const char16_t* format, va_list args) {
+    char16_t line[LineUnits + 1];
+    platform::WideFormatV(line, LineUnits + 1, format ? format : u"", args);
+    write(line);
+}
+
 } // namespace
 
 bool GetLogInterface(int32_t version, void* table) {
@@ -269,23 +276,19 @@ void CloseLog() {
 void PutInfo(const char16_t* format, ...) {
     LogWriteLineFunc write = Slot(&LogInterface::WriteLine);
     if (!write) return;
-    char16_t line[LineUnits + 1];
     va_list args;
     va_start(args, format);
-    platform::WideFormatV(line, LineUnits + 1, format ? format : u"", args);
+    WriteFormatted(write, format, args);
     va_end(args);
-    write(line);
 }
 
 void PutError(const char16_t* format, ...) {
     LogWriteErrorFunc write = Slot(&LogInterface::WriteError);
     if (!write) return;
-    char16_t line[LineUnits + 1];
     va_list args;
     va_start(args, format);
-    platform::WideFormatV(line, LineUnits + 1, format ? format : u"", args);
+    WriteFormatted(write, format, args);
     va_end(args);
-    write(line);
 }
 
 void PutInfoA(int codePage, const char* format, ...) {
