@@ -13,9 +13,11 @@ namespace vyx {
 namespace {
 
 void DeleteBuffer(uint32_t& index) {
-    AudioLock lock;
-    alDeleteBuffers(1, &index);
-    CheckALError(__FILE__, __LINE__);
+    if (alDeleteBuffers) {
+        AudioLock lock;
+        alDeleteBuffers(1, &index);
+        CheckALError(__FILE__, __LINE__);
+    }
     index = 0;
 }
 
@@ -27,8 +29,9 @@ double Decode(uint32_t buffer, int32_t type, const void* data, int size) {
     void* pcm = nullptr;
     bool loop = false;
     table->Load(data, size, &format, &pcm, &pcmSize, &frequency, &loop);
+    // A decoder reports a failure by giving no sound; such a block never reaches OpenAL.
     if (!pcm || pcmSize <= 0) {
-        if (pcm && table->Unload) table->Unload(format, pcm, pcmSize, frequency);
+        if (table->Unload) table->Unload(format, pcm, pcmSize, frequency);
         return 0;
     }
     const char16_t* error;
@@ -53,7 +56,7 @@ AudioBuffer::~AudioBuffer() {
 }
 
 void AudioBuffer::Clear() {
-    if (Ok && alDeleteBuffers) DeleteBuffer(Index);
+    if (Ok) DeleteBuffer(Index);
     Ok = false;
     Length = 0;
 }
@@ -88,7 +91,7 @@ bool AudioBuffer::Load(Stream* stream, int32_t type) {
     if (!alGenBuffers) return false;
     if (type != AudioFileWav && type != AudioFileVorbisOGG) {
         PutError(u"未知的音频文件类型！AudioFileType:%d", type);
-        Ok = false;
+        Clear(); // the sound held so far goes with its OpenAL buffer
         return false;
     }
     if (!stream) return false;

@@ -12,8 +12,10 @@ AudioPlugInIndexType& AudioPlugInIndex() {
 }
 
 namespace {
+// Set while ReleaseAudioPlugIns is registered; the plug-in manager empties its callback list when it
+// runs them, so a later first use registers it again.
 bool releaseRegistered = false;
-}
+} // namespace
 
 AudioPlugInInterface* GetAudioInterface(const String& name) {
     if (!releaseRegistered) {
@@ -31,6 +33,7 @@ void ReleaseAudioPlugIns() {
         if (entry && entry->PlugInObject) UnloadPlugIn(entry->PlugInObject);
     }
     index.Clear();
+    releaseRegistered = false;
 }
 
 AudioFileType AudioFileTypeOf(const char16_t* fileName, int32_t type) {

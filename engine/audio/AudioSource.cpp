@@ -12,7 +12,7 @@ AudioSource::AudioSource(bool create) {
     State.Bind(this, &AudioSource::GetState);
     MinGain.Bind(this, &AudioSource::GetMinGain);
     MaxGain.Bind(this, &AudioSource::GetMaxGain);
-    Loop.Bind(this, &AudioSource::GetLoop, &AudioSource::SetLoop);
+    Loop.Bind(this, &AudioSource::GetLoop, &AudioSource::StoreLoop);
     Pitch.Bind(this, &AudioSource::GetPitch, &AudioSource::SetPitch);
     Gain.Bind(this, &AudioSource::GetGain, &AudioSource::SetGain);
     ConeGain.Bind(this, &AudioSource::GetConeGain, &AudioSource::SetConeGain);
@@ -31,7 +31,7 @@ bool AudioSource::Create() {
     }
     if (HasSource()) Close();
     AudioLock lock;
-    alGetError();
+    if (alGetError) alGetError();
     alGenSources(1, &index_);
     if (CheckALError(__FILE__, __LINE__)) {
         index_ = NoSource;
@@ -51,7 +51,7 @@ bool AudioSource::Create() {
         alGetSourcef(index_, AL_ROLLOFF_FACTOR, &rolloffFactor_);
         alGetSourcef(index_, AL_CONE_INNER_ANGLE, &coneInnerAngle_);
         alGetSourcef(index_, AL_CONE_OUTER_ANGLE, &coneOuterAngle_);
-        alGetError();
+        if (alGetError) alGetError();
     }
     return true;
 }
@@ -64,7 +64,7 @@ void AudioSource::Close() {
     alDeleteSources(1, &index_);
     CheckALError(__FILE__, __LINE__);
     index_ = NoSource;
-    paused_ = false;
+    Paused = false;
 }
 
 bool AudioSource::Link(AudioBuffer* buffer) {
@@ -76,8 +76,7 @@ bool AudioSource::Link(AudioBuffer* buffer) {
     }
     AudioLock lock;
     alSourcei(index_, AL_BUFFER, ALint(buffer->Index));
-    buffer_ = buffer;
-    paused_ = false;
+    Buffer = buffer;
     return CheckALError(__FILE__, __LINE__) == nullptr;
 }
 
@@ -88,8 +87,8 @@ void AudioSource::Unlink() {
     if (alSourceStop) alSourceStop(index_);
     alSourcei(index_, AL_BUFFER, 0);
     CheckALError(__FILE__, __LINE__);
-    paused_ = false;
-    buffer_ = nullptr;
+    Paused = false;
+    Buffer = nullptr;
 }
 
 bool AudioSource::Play(bool loop) {
@@ -99,22 +98,22 @@ bool AudioSource::Play(bool loop) {
     alSourcePlay(index_);
     loop_ = loop;
     if (alSourcei) alSourcei(index_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    paused_ = false;
+    Paused = false;
     return CheckALError(__FILE__, __LINE__) == nullptr;
 }
 
 void AudioSource::Pause() {
-    if (!alSourcePlay || !alSourcePause || !HasSource() || paused_) return;
+    if (!alSourcePlay || !alSourcePause || !HasSource() || Paused) return;
     AudioLock lock;
     alSourcePause(index_);
-    paused_ = true;
+    Paused = true;
 }
 
 void AudioSource::Resume() {
-    if (!alSourcePlay || !alSourcePause || !HasSource() || !paused_) return;
+    if (!alSourcePlay || !alSourcePause || !HasSource() || !Paused) return;
     AudioLock lock;
     alSourcePlay(index_);
-    paused_ = false;
+    Paused = false;
 }
 
 void AudioSource::Stop() {
@@ -130,10 +129,24 @@ void AudioSource::Rewind() {
 }
 
 void AudioSource::SetLoop(bool loop) {
+    StoreLoop(loop);
+}
+
+void AudioSource::StoreLoop(bool loop) {
     if (!alSourcei || !HasSource()) return;
     AudioLock lock;
     loop_ = loop;
     alSourcei(index_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
+bool AudioSource::GetLoop() const {
+    AudioLock lock;
+    return loop_;
+}
+
+float AudioSource::GetFloat(const float& cache) const {
+    AudioLock lock;
+    return cache;
 }
 
 void AudioSource::SetFloat(int param, float value, float& cache) {
@@ -182,7 +195,7 @@ float AudioSource::GetMaxGain() const {
 
 // The seconds played of the linked buffer, from the source's own offset.
 double AudioSource::GetPlayTime() const {
-    if (!alGetSourcef || !HasSource() || !buffer_) return 0;
+    if (!alGetSourcef || !HasSource() || !Buffer) return 0;
     AudioLock lock;
     float seconds = 0;
     alGetSourcef(index_, AL_SEC_OFFSET, &seconds);

@@ -33,8 +33,8 @@ public:
     // Stops a playing or paused source and takes its buffer away.
     void Unlink();
 
-    AudioBuffer* GetBuffer() const { return buffer_; }
-    bool GetPaused() const { return paused_; }
+    AudioBuffer* Buffer = nullptr; // the linked buffer, not owned
+    bool Paused = false;
 
     Property<const unsigned int> Index;
     Property<const double> PlayTime;
@@ -48,26 +48,28 @@ public:
     Property<float> RolloffFactor;
 
 private:
+    // The accessor bodies behind the properties. A music player's thread sets the gain while another
+    // thread reads it, so the cached values are read and written under the audio lock.
     unsigned int GetIndex() const { return index_; }
     double GetPlayTime() const;
     int GetState() const;
     float GetMinGain() const;
     float GetMaxGain() const;
-    bool GetLoop() const { return loop_; }
-    float GetPitch() const { return pitch_; }
+    bool GetLoop() const;
+    void StoreLoop(bool loop);
+    float GetPitch() const { return GetFloat(pitch_); }
     void SetPitch(float value);
-    float GetGain() const { return gain_; }
+    float GetGain() const { return GetFloat(gain_); }
     void SetGain(float value);
-    float GetConeGain() const { return coneGain_; }
+    float GetConeGain() const { return GetFloat(coneGain_); }
     void SetConeGain(float value);
-    float GetRolloffFactor() const { return rolloffFactor_; }
+    float GetRolloffFactor() const { return GetFloat(rolloffFactor_); }
     void SetRolloffFactor(float value);
     bool HasSource() const { return index_ != NoSource; }
+    float GetFloat(const float& cache) const;
     void SetFloat(int param, float value, float& cache);
 
-    AudioBuffer* buffer_ = nullptr; // not owned
     uint32_t index_ = NoSource;
-    bool paused_ = false;
     bool loop_ = false;
     float pitch_ = 0;
     float gain_ = 0;

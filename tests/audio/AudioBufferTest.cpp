@@ -85,6 +85,14 @@ TEST_F(AudioBufferTest, AFailedDecodeLeavesNoBuffer) {
     ASSERT_TRUE(buffer.Load(Wav.data(), int(Wav.size()), AudioFileWav));
     EXPECT_FALSE(alIsBuffer(first) && first != buffer.Index);
     EXPECT_TRUE(log.Errors().empty()) << log.Dump();
+    // A stream of a type no decoder has empties the buffer: the sound held so far goes with it.
+    const uint32_t held = buffer.Index;
+    MemStream stream;
+    stream.Write(Wav.data(), int(Wav.size()));
+    stream.Position = 0;
+    EXPECT_FALSE(buffer.Load(&stream, 7));
+    EXPECT_FALSE(buffer.Ok);
+    EXPECT_FALSE(alIsBuffer(held));
 }
 
 TEST_F(AudioBufferTest, AShortReadDecodesOnlyTheBytesThatArrived) {
@@ -145,7 +153,7 @@ TEST_F(AudioBufferTest, UnlinkStopsAPlayingOrPausedSourceSoItsBufferCanGo) {
         }
         source.Unlink();
         EXPECT_EQ(source.State, AL_STOPPED);
-        EXPECT_EQ(source.GetBuffer(), nullptr);
+        EXPECT_EQ(source.Buffer, nullptr);
         EXPECT_EQ(source.PlayTime, 0.0);
         const uint32_t name = buffer->Index;
         buffer.reset();

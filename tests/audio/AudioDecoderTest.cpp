@@ -208,6 +208,17 @@ TEST_F(AudioDecoderTest, TooOldOrMissingDecodersAreReportedOnce) {
     EXPECT_EQ(errors.back(), "加载插件<Wav>失败!");
 }
 
+// The plug-in manager forgets its exit callbacks once it has run them: every shut-down still
+// empties the index, so no table outlives the plug-in that filled it.
+TEST_F(AudioDecoderTest, EveryShutDownReleasesTheDecoders) {
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_NE(Decoder(u"Wav"), nullptr);
+        ClearAllPlugIn();
+        EXPECT_EQ(AudioPlugInIndex().GetCount(), 0) << round;
+        EXPECT_EQ(PlugInCount(), 0) << round;
+    }
+}
+
 TEST(AudioFileTypeTest, ComesFromTheExtensionWhenNotGiven) {
     EXPECT_EQ(AudioFileTypeOf(u"a/b/Music.OGG", 0), AudioFileVorbisOGG);
     EXPECT_EQ(AudioFileTypeOf(u"click.Wav", 7), AudioFileWav);
