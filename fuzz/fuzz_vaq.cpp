@@ -94,28 +94,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // Writes generated packages into the folder argv[1]: nested folders, stored and packed members, an
 // empty directory, and many members in one folder.
-namespace {
-
-bool Save(const std::string& folder, int index, const std::vector<uint8_t>& bytes) {
-    const std::string name = folder + "/seed_" + std::to_string(index);
-    FILE* f = std::fopen(name.c_str(), "wb");
-    if (!f)
-        return false;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    return std::fclose(f) == 0;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (argc < 2)
         return 1;
     const std::string folder = argv[1];
     int index = 0;
+    const auto nextSeed = [&] { return folder + "/seed_" + std::to_string(index++); };
     bool ok = true;
 
     vyx::VaqWriter empty;
-    ok &= Save(folder, index++, empty.Bytes());
+    ok &= empty.Save(nextSeed());
 
     vyx::VaqWriter nested;
     nested.AddStored(u"ReadMe.txt", "hello", 5);
@@ -125,7 +113,7 @@ int main(int argc, char** argv) {
     nested.AddPacked(u"Images\\Layer.krp", u"ZOL", "\x05\x00\x41", 3, 5);
     nested.AddRaw(u"Odd\\Method.bin", u"zol", "abc", 3, 3, 99);
     nested.AddFolder(u"Empty\\Folder");
-    ok &= Save(folder, index++, nested.Bytes());
+    ok &= nested.Save(nextSeed());
 
     vyx::VaqWriter many;
     for (int i = 0; i < 64; ++i) {
@@ -136,14 +124,14 @@ int main(int argc, char** argv) {
             path += char16_t(*p);
         many.AddStored(path, name, std::strlen(name));
     }
-    ok &= Save(folder, index++, many.Bytes());
+    ok &= many.Save(nextSeed());
 
     vyx::VaqWriter unordered;
     unordered.Sorted = false;
     unordered.AddStored(u"a", "1", 1);
     unordered.AddStored(u"b", "2", 1);
     unordered.AddStored(u"x\\c", "3", 1);
-    ok &= Save(folder, index++, unordered.Bytes());
+    ok &= unordered.Save(nextSeed());
     return ok ? 0 : 1;
 }
 
