@@ -50,6 +50,7 @@ struct VorbisStream {
     MemoryFile file;
     OggVorbis_File vorbis;
     int32_t frameBytes = 0;
+    long rate = 0;
 };
 
 // Opens the stream on the caller's bytes; only mono and stereo map onto an OpenAL format.
@@ -64,6 +65,8 @@ VorbisStream* OpenStream(const void* data, int32_t size, int32_t* format, int32_
         delete stream;
         return nullptr;
     }
+    // Opening a chained file may leave the reader at a later link: decoding starts at the first.
+    if (ov_pcm_tell(&stream->vorbis) != 0) ov_pcm_seek(&stream->vorbis, 0);
     vorbis_info* info = ov_info(&stream->vorbis, -1);
     if (!info || (info->channels != 1 && info->channels != 2) || info->rate <= 0 || info->rate > 0x7FFFFFFF) {
         ov_clear(&stream->vorbis);
@@ -71,6 +74,7 @@ VorbisStream* OpenStream(const void* data, int32_t size, int32_t* format, int32_
         return nullptr;
     }
     stream->frameBytes = info->channels * 2;
+    stream->rate = info->rate;
     *format = info->channels == 1 ? vyx::AudioFormatMono16 : vyx::AudioFormatStereo16;
     *frequency = int32_t(info->rate);
     return stream;
@@ -92,8 +96,8 @@ int32_t ReadStream(VorbisStream* stream, uint8_t* buffer, int32_t size) {
         if (n == OV_HOLE) continue;
         if (n <= 0) break;
         vorbis_info* info = ov_info(&stream->vorbis, section);
-        if (!info || info->channels * 2 != stream->frameBytes)
-            break; // a chained stream that changes its layout cannot continue in one buffer format
+        if (!info || info->channels * 2 != stream->frameBytes || info->rate != stream->rate)
+            break; // a chained stream that changes its layout or rate cannot go on in one buffer format
         done += int32_t(n);
     }
     return done;

@@ -84,6 +84,31 @@ std::string WithField16(std::string file, size_t at, uint16_t value) {
     return file;
 }
 
+// The same Ogg file under another stream serial number (each link of a chain has its own), with every
+// page's checksum worked out again.
+std::string WithSerial(std::string ogg, uint32_t serial) {
+    uint32_t table[256];
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t r = i << 24;
+        for (int k = 0; k < 8; ++k)
+            r = r & 0x80000000u ? (r << 1) ^ 0x04C11DB7u : r << 1;
+        table[i] = r;
+    }
+    for (size_t pos = 0; pos + 27 <= ogg.size() && ogg.compare(pos, 4, "OggS") == 0;) {
+        const size_t segments = uint8_t(ogg[pos + 26]);
+        size_t length = 27 + segments;
+        for (size_t i = 0; i < segments; ++i)
+            length += uint8_t(ogg[pos + 27 + i]);
+        ogg = WithField32(WithField32(ogg, pos + 14, serial), pos + 22, 0);
+        uint32_t crc = 0;
+        for (size_t i = 0; i < length; ++i)
+            crc = (crc << 8) ^ table[((crc >> 24) ^ uint8_t(ogg[pos + i])) & 0xFF];
+        ogg = WithField32(ogg, pos + 22, crc);
+        pos += length;
+    }
+    return ogg;
+}
+
 const std::vector<int16_t> Mono = audio_test::MakeTone(1000, 0.1, 8000, 1);
 const std::vector<int16_t> Stereo = audio_test::MakeTone(500, 0.1, 22050, 2);
 
@@ -186,6 +211,15 @@ TEST_F(AudioDecoderTest, VorbisDecoderDecodesItsToneAndRefusesGarbage) {
     const std::string three = audio_test::OggFile(audio_test::MakeTone(400, 0.1, 44100, 3), 44100, 3);
     ASSERT_FALSE(three.empty());
     EXPECT_FALSE(LoadWhole(ogg, three).ok);
+    // A chained file whose second link changes the rate or the channels ends with the first link.
+    const std::string first = audio_test::OggFile(audio_test::MakeTone(600, 0.1, 22050, 1), 22050, 1);
+    for (const std::string& second : {audio_test::OggFile(audio_test::MakeTone(600, 0.1, 44100, 1), 44100, 1),
+                                      audio_test::OggFile(audio_test::MakeTone(600, 0.1, 22050, 2), 22050, 2)}) {
+        const Decoded chained = LoadWhole(ogg, first + WithSerial(second, 777));
+        EXPECT_EQ(chained.frequency, 22050);
+        EXPECT_EQ(chained.format, AudioFormatMono16);
+        EXPECT_EQ(chained.size, 0.1 * 22050 * 2);
+    }
 }
 
 TEST_F(AudioDecoderTest, TooOldOrMissingDecodersAreReportedOnce) {
