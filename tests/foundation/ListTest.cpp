@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BlockRecorder.h"
+#include "fixtures/LittleEndian.h"
 #include "foundation/List.h"
 #include "foundation/ObjectList.h"
 #include "foundation/Stream.h"
@@ -267,15 +268,10 @@ public:
 };
 
 std::vector<uint8_t> Stored(int32_t count, std::initializer_list<int32_t> values) {
-    std::vector<uint8_t> bytes;
-    auto put = [&](int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-    };
-    put(count);
+    std::string bytes = orvex_test::Le32(uint32_t(count));
     for (int32_t v : values)
-        put(v);
-    return bytes;
+        bytes += orvex_test::Le32(uint32_t(v));
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 struct SaveCase {

@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 
+#include "fixtures/LittleEndian.h"
 #include "fixtures/LogCapture.h"
 #include "fixtures/TempDir.h"
 

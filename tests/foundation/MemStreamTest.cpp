@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "fixtures/LittleEndian.h"
 #include "fixtures/TempDir.h"
 
 using namespace vyx;
@@ -115,10 +116,7 @@ TEST(MemStreamTest, SeekUsesTheBaseForm) {
 }
 
 std::string Counted(uint32_t length, const std::string& bytes) {
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        out[size_t(i)] = char(length >> (8 * i));
-    return out + bytes;
+    return orvex_test::Le32(length) + bytes;
 }
 
 MemStream* Source(MemStream& s, const std::string& bytes) {

@@ -6,28 +6,15 @@
 #include <cstring>
 #include <string>
 
+#include "fixtures/LittleEndian.h"
 #include "foundation/MemStream.h"
 #include "foundation/String.h"
 
 using namespace vyx;
+using orvex_test::Le32;
+using orvex_test::Utf16LE;
 
 namespace {
-
-std::string Le32(uint32_t v) {
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        out[size_t(i)] = char(v >> (8 * i));
-    return out;
-}
-
-std::string Units(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) {
-        out += char(c & 0xFF);
-        out += char(c >> 8);
-    }
-    return out;
-}
 
 void Load(MemStream& s, const std::string& bytes) {
     s.Create(int64_t(bytes.size()), true);
@@ -59,16 +46,16 @@ TEST_P(ReadStringTest, Reads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadStringTest,
-    testing::Values(StringCase{"plain", Le32(5) + Units(u"颜色ab!"), true, u"颜色ab!"},
+    testing::Values(StringCase{"plain", Le32(5) + Utf16LE(u"颜色ab!"), true, u"颜色ab!"},
                     StringCase{"empty", Le32(0), true, u""},
-                    StringCase{"stored zero ends the text", Le32(3) + Units(std::u16string(u"a\0b", 3)), true, u"a"},
+                    StringCase{"stored zero ends the text", Le32(3) + Utf16LE(std::u16string(u"a\0b", 3)), true, u"a"},
                     StringCase{"no count", std::string("\x01\x00", 2), false, u""},
-                    StringCase{"short units", Le32(4) + Units(u"abc"), false, u""},
-                    StringCase{"count far beyond the stream", Le32(0xFFFFFFFFu) + Units(u"abc"), false, u""}));
+                    StringCase{"short units", Le32(4) + Utf16LE(u"abc"), false, u""},
+                    StringCase{"count far beyond the stream", Le32(0xFFFFFFFFu) + Utf16LE(u"abc"), false, u""}));
 
 TEST(StreamTest, ReadStringRefusesAHugeCountWithoutReadingOn) {
     MemStream s;
-    Load(s, Le32(0x40000000u) + Units(u"abcd"));
+    Load(s, Le32(0x40000000u) + Utf16LE(u"abcd"));
     String out;
     EXPECT_FALSE(ReadString(&s, out));
     EXPECT_EQ(s.Position.Get(), 4);
@@ -97,12 +84,12 @@ private:
 };
 
 TEST(StreamTest, CountsFromAnUnsizedSourceGrowOnlyWithTheBytes) {
-    UnsizedStream good(Le32(3) + Units(u"abc"));
+    UnsizedStream good(Le32(3) + Utf16LE(u"abc"));
     String text;
     EXPECT_TRUE(ReadString(&good, text));
     EXPECT_EQ(std::u16string(text.Text()), u"abc");
 
-    UnsizedStream huge(Le32(0xFFFFFFFFu) + Units(u"abc"));
+    UnsizedStream huge(Le32(0xFFFFFFFFu) + Utf16LE(u"abc"));
     EXPECT_FALSE(ReadString(&huge, text));
     EXPECT_EQ(std::u16string(text.Text()), u"abc");
 
@@ -133,7 +120,7 @@ TEST_P(ReadWideCharsTest, Reads) {
     for (uint32_t i = 0; i < c.count && i < 64; ++i)
         text += char16_t(u'A' + i % 26);
     MemStream s;
-    Load(s, Le32(c.count) + Units(text));
+    Load(s, Le32(c.count) + Utf16LE(text));
     char16_t buffer[40];
     for (char16_t& u : buffer)
         u = u'#';
@@ -152,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadWideCharsTest,
 
 TEST(StreamTest, ReadWideCharsShortRead) {
     MemStream s;
-    Load(s, Le32(4) + Units(u"ab"));
+    Load(s, Le32(4) + Utf16LE(u"ab"));
     char16_t buffer[8];
     EXPECT_FALSE(ReadWideChars(&s, buffer, 7));
     Load(s, "\x02");

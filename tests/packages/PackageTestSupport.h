@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/LittleEndian.h"
 #include "fixtures/LogCapture.h"
 #include "fixtures/TempDir.h"
 #include "foundation/Core.h"
@@ -73,18 +74,14 @@ inline void UseTestPlugIns() {
 
 // Little-endian builders for fixtures written straight from the format tables.
 inline void PutU32(std::string& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out += char(uint8_t(value >> shift));
+    out += Le32(value);
 }
 inline void PutU16(std::string& out, uint16_t value) {
-    out += char(uint8_t(value));
-    out += char(uint8_t(value >> 8));
+    out += Le16(value);
 }
 // A uint32 count of UTF-16 units, then the units.
 inline void PutUnits(std::string& out, const std::u16string& text) {
-    PutU32(out, uint32_t(text.size()));
-    for (char16_t unit : text)
-        PutU16(out, unit);
+    out += Le32(uint32_t(text.size())) + Utf16LE(text);
 }
 inline std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
