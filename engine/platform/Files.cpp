@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include "platform/CodePage.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -11,24 +13,6 @@
 namespace vyx::platform {
 
 namespace {
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 char16_t LowerAscii(char16_t c) {
     return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
@@ -120,18 +104,14 @@ int OpenOnce(const std::string& path, int flags) {
 std::string ToSystemPath(const char16_t* path) {
     std::string out;
     if (!path) return out;
-    for (const char16_t* p = path; *p; ++p) {
-        uint32_t cp = *p;
-        if (cp >= 0xD800 && cp <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (p[1] - 0xDC00);
-            ++p;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        } else if (cp == u'\\') {
-            cp = u'/';
-        }
-        AppendUtf8(out, cp);
-    }
+    // UTF-8 with its terminator counted; an unpaired surrogate becomes U+FFFD.
+    const int bytes = WideToMultiByte(CodePageUtf8, path, -1, nullptr, 0);
+    if (bytes <= 1) return out;
+    out.resize(size_t(bytes));
+    WideToMultiByte(CodePageUtf8, path, -1, out.data(), bytes);
+    out.resize(size_t(bytes - 1));
+    for (char& c : out)
+        if (c == '\\') c = '/';
     return out;
 }
 
