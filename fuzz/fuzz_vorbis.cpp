@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     } seeds[] = {
         {"mono.ogg", mono},
         {"stereo.ogg", stereo},
-        // Two links of different layouts, one after the other.
+        // Two files of different layouts, one after the other.
         {"chained.ogg", mono + stereo},
         {"cut.ogg", mono.substr(0, mono.size() * 3 / 4)},
     };
