@@ -56,6 +56,7 @@ private:
     float GetMinGain() const;
     float GetMaxGain() const;
     bool GetLoop() const;
+    // The body of SetLoop: the Loop property keeps it whatever a derived class makes of SetLoop.
     void StoreLoop(bool loop);
     float GetPitch() const { return GetFloat(pitch_); }
     void SetPitch(float value);
