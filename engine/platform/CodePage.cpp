@@ -307,4 +307,26 @@ int WideToMultiByte(int codePage, const char16_t* src, int srcUnits, char* dst, 
     return out.Result();
 }
 
+std::string WideToUtf8(const char16_t* text, int units) {
+    if (!text || units < -1) return {};
+    if (units == -1)
+        for (units = 0; text[units];)
+            ++units;
+    const int bytes = units > 0 ? WideToMultiByte(CodePageUtf8, text, units, nullptr, 0) : 0;
+    if (bytes <= 0) return {};
+    std::string out(static_cast<size_t>(bytes), '\0');
+    WideToMultiByte(CodePageUtf8, text, units, out.data(), bytes);
+    return out;
+}
+
+std::u16string Utf8ToWide(const char* text, int bytes) {
+    if (!text || bytes < -1) return {};
+    if (bytes == -1) bytes = static_cast<int>(std::strlen(text));
+    const int units = bytes > 0 ? MultiByteToWide(CodePageUtf8, text, bytes, nullptr, 0) : 0;
+    if (units <= 0) return {};
+    std::u16string out(static_cast<size_t>(units), u'\0');
+    MultiByteToWide(CodePageUtf8, text, bytes, out.data(), units);
+    return out;
+}
+
 } // namespace vyx::platform

@@ -2,6 +2,8 @@
 // code page) and 65001 are UTF-8 whatever the locale says; the others go through iconv.
 #pragma once
 
+#include <string>
+
 namespace vyx::platform {
 
 constexpr int CodePageAnsi = 0;
@@ -21,5 +23,10 @@ int MultiByteToWide(int codePage, const char* src, int srcBytes, char16_t* dst, 
 // UTF-16 to 8-bit, with the same counting rules. Units the code page cannot express, and unpaired
 // surrogates, become '?' (U+FFFD's bytes in UTF-8).
 int WideToMultiByte(int codePage, const char16_t* src, int srcUnits, char* dst, int dstBytes);
+
+// The first units of text (all of it up to its terminator for -1) as UTF-8, and the first bytes of text
+// as UTF-16, through the conversions above; empty for null or empty text. No terminator is stored.
+std::string WideToUtf8(const char16_t* text, int units = -1);
+std::u16string Utf8ToWide(const char* text, int bytes = -1);
 
 } // namespace vyx::platform

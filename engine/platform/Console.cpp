@@ -15,15 +15,7 @@ int OpenConsole() {
 
 void ConsoleWriteLine(int console, const char16_t* text) {
     if (console < 0) return;
-    std::string line;
-    if (text && text[0]) {
-        int bytes = WideToMultiByte(CodePageUtf8, text, -1, nullptr, 0);
-        if (bytes > 1) {
-            line.resize(static_cast<size_t>(bytes));
-            WideToMultiByte(CodePageUtf8, text, -1, line.data(), bytes);
-            line.resize(static_cast<size_t>(bytes - 1));
-        }
-    }
+    std::string line = WideToUtf8(text);
     line += '\n';
     const char* p = line.data();
     size_t left = line.size();

@@ -16,23 +16,11 @@ namespace {
 
 // UTF-8 to UTF-16 and back through the code-page layer (malformed bytes are replaced, never fatal).
 std::u16string FromUtf8(const std::string& s) {
-    if (s.empty()) return {};
-    int n = MultiByteToWide(CodePageUtf8, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    if (n <= 0) return {};
-    std::u16string out(static_cast<size_t>(n), u'\0');
-    n = MultiByteToWide(CodePageUtf8, s.data(), static_cast<int>(s.size()), out.data(), n);
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
+    return Utf8ToWide(s.data(), static_cast<int>(s.size()));
 }
 
 std::string ToUtf8(const char16_t* text, size_t units) {
-    if (!text || units == 0) return {};
-    int n = WideToMultiByte(CodePageUtf8, text, static_cast<int>(units), nullptr, 0);
-    if (n <= 0) return {};
-    std::string out(static_cast<size_t>(n), '\0');
-    n = WideToMultiByte(CodePageUtf8, text, static_cast<int>(units), out.data(), n);
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
+    return WideToUtf8(text, static_cast<int>(units));
 }
 
 void Clear(char16_t* out, int maxUnits) {

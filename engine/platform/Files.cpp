@@ -102,14 +102,8 @@ int OpenOnce(const std::string& path, int flags) {
 } // namespace
 
 std::string ToSystemPath(const char16_t* path) {
-    std::string out;
-    if (!path) return out;
-    // UTF-8 with its terminator counted; an unpaired surrogate becomes U+FFFD.
-    const int bytes = WideToMultiByte(CodePageUtf8, path, -1, nullptr, 0);
-    if (bytes <= 1) return out;
-    out.resize(size_t(bytes));
-    WideToMultiByte(CodePageUtf8, path, -1, out.data(), bytes);
-    out.resize(size_t(bytes - 1));
+    // An unpaired surrogate becomes U+FFFD.
+    std::string out = WideToUtf8(path);
     for (char& c : out)
         if (c == '\\') c = '/';
     return out;

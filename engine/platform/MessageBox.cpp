@@ -22,16 +22,6 @@ std::vector<RecordedMessageBox>& Recorded() {
     return *boxes;
 }
 
-std::string ToUtf8(const char16_t* text) {
-    if (!text || !text[0]) return {};
-    int bytes = WideToMultiByte(CodePageUtf8, text, -1, nullptr, 0);
-    if (bytes <= 1) return {};
-    std::string out(static_cast<size_t>(bytes), '\0');
-    WideToMultiByte(CodePageUtf8, text, -1, out.data(), bytes);
-    out.resize(static_cast<size_t>(bytes - 1));
-    return out;
-}
-
 bool DialogsToStderr() {
     const char* mode = std::getenv("ORVEX_DIALOGS");
     return mode && std::strcmp(mode, "stderr") == 0;
@@ -51,7 +41,7 @@ void WriteToStderr(const std::string& caption, const std::string& text) {
 } // namespace
 
 void ShowMessageBox(const char16_t* text, const char16_t* caption, uint32_t style) {
-    std::string text8 = ToUtf8(text), caption8 = ToUtf8(caption);
+    std::string text8 = WideToUtf8(text), caption8 = WideToUtf8(caption);
     if (DialogsToStderr()) {
         std::lock_guard<std::mutex> hold(RecordLock());
         Recorded().push_back({text ? text : u"", caption ? caption : u"", style});

@@ -16,11 +16,8 @@ namespace {
 void PutText(char16_t* dst, size_t capacity, const char* utf8) {
     if (!dst || capacity == 0) return;
     dst[0] = 0;
-    int units = MultiByteToWide(CodePageUtf8, utf8, -1, nullptr, 0);
-    if (units <= 0) return;
-    std::u16string wide(static_cast<size_t>(units), u'\0');
-    MultiByteToWide(CodePageUtf8, utf8, -1, wide.data(), units);
-    size_t n = std::min(capacity - 1, static_cast<size_t>(units - 1));
+    const std::u16string wide = Utf8ToWide(utf8);
+    size_t n = std::min(capacity - 1, wide.size());
     std::memcpy(dst, wide.data(), n * sizeof(char16_t));
     dst[n] = 0;
 }

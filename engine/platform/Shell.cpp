@@ -40,12 +40,7 @@ bool Spawn(const std::string& target) {
 
 bool ShellOpen(const char16_t* target) {
     if (!target || !*target) return false;
-    int bytes = WideToMultiByte(CodePageUtf8, target, -1, nullptr, 0);
-    if (bytes <= 0) return false;
-    std::string utf8(static_cast<size_t>(bytes), '\0');
-    WideToMultiByte(CodePageUtf8, target, -1, utf8.data(), bytes);
-    utf8.resize(static_cast<size_t>(bytes - 1));
-    return Spawn(utf8);
+    return Spawn(WideToUtf8(target));
 }
 
 void SetShellOpenRecorder(ShellOpenRecorder r) {

@@ -19,18 +19,7 @@ namespace {
 // folder with the user id in the name, since that folder is shared by every user. Separators in the name
 // become '_' so that the name never leaves the folder.
 std::string LockPath(const char16_t* name) {
-    std::string utf8;
-    if (name && *name) {
-        int units = 0;
-        while (name[units])
-            ++units;
-        int n = WideToMultiByte(CodePageUtf8, name, units, nullptr, 0);
-        if (n > 0) {
-            utf8.assign(static_cast<size_t>(n), '\0');
-            n = WideToMultiByte(CodePageUtf8, name, units, utf8.data(), n);
-            utf8.resize(n > 0 ? static_cast<size_t>(n) : 0);
-        }
-    }
+    std::string utf8 = WideToUtf8(name);
     if (utf8.empty()) return {};
     for (char& c : utf8)
         if (c == '/' || c == '\\') c = '_';

@@ -95,11 +95,7 @@ void PutNarrowText(WideSink& sink, const Field& field, const char* text) {
         size_t bytes = 0;
         while (text[bytes] && (field.precision < 0 || bytes < static_cast<size_t>(field.precision)))
             ++bytes;
-        if (bytes > 0) {
-            int units = MultiByteToWide(CodePageUtf8, text, static_cast<int>(bytes), nullptr, 0);
-            wide.resize(static_cast<size_t>(units));
-            MultiByteToWide(CodePageUtf8, text, static_cast<int>(bytes), wide.data(), units);
-        }
+        wide = Utf8ToWide(text, static_cast<int>(bytes));
     }
     PutField(sink, field, wide.data(), static_cast<long>(wide.size()));
 }

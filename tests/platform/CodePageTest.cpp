@@ -152,3 +152,20 @@ TEST(CodePage, ConvertsOnSeveralThreads) {
     a.join();
     b.join();
 }
+
+TEST(CodePage, Utf8StringsStopAtTheCountOrTheTerminator) {
+    const char16_t text[] = u"a中\U0001F600";
+    EXPECT_EQ(WideToUtf8(text), "a\xE4\xB8\xAD\xF0\x9F\x98\x80");
+    EXPECT_EQ(WideToUtf8(text, 2), "a\xE4\xB8\xAD");
+    EXPECT_EQ(WideToUtf8(text, 3), "a\xE4\xB8\xAD\xEF\xBF\xBD"); // half a pair
+    EXPECT_EQ(WideToUtf8(u""), "");
+    EXPECT_EQ(WideToUtf8(nullptr), "");
+    EXPECT_EQ(WideToUtf8(text, 0), "");
+
+    const char bytes[] = "a\xE4\xB8\xAD!";
+    EXPECT_EQ(Utf8ToWide(bytes), u"a中!");
+    EXPECT_EQ(Utf8ToWide(bytes, 3), u"a\uFFFD"); // cut inside a sequence
+    EXPECT_EQ(Utf8ToWide(bytes, 0), u"");
+    EXPECT_EQ(Utf8ToWide(nullptr), u"");
+    EXPECT_EQ(Utf8ToWide(std::string("a\0b", 3).c_str(), 3), std::u16string(u"a\0b", 3));
+}
