@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include "fixtures/LogCapture.h"
+#include "foundation/PlugInManager.h"
 
 namespace {
 
@@ -30,6 +36,20 @@ TEST(SemaphoreTest, InvalidCountsLeaveNoSemaphore) {
         EXPECT_FALSE(s.TryAcquire());
         EXPECT_FALSE(s.Acquire(0.01));
     }
+}
+
+// The constructor's error line names both counts; a valid semaphore writes nothing.
+TEST(SemaphoreTest, InvalidCountsWriteTheCreateErrorLine) {
+    vyx::InitPlugInManager();
+    orvex_test::LogCapture log;
+    ASSERT_NE(log.PlugIn(), nullptr);
+    { vyx::Semaphore refused(5, 2); }
+    { vyx::Semaphore loader(0, 1024); }
+    const std::vector<std::u16string> lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), u"CreateSemaphore error,count=5,max=2"), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::u16string& l) { return l.find(u"CreateSemaphore") != std::u16string::npos; }),
+              1);
 }
 
 TEST(SemaphoreTest, TimedAcquireGivesUpAfterItsLimit) {
