@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,6 +59,20 @@ TEST_F(LogProcessTest, TheLogIsNamedAfterTheProgramBesideItAndEchoedToTheConsole
               std::string::npos)
         << out;
     // Error dialogs are on for InitLog: the error line's box went to standard error.
+    EXPECT_NE(result.err.find("[Warning] 错误行\n"), std::string::npos) << result.err;
+    // Closing the log closed only its duplicate of standard output: the program still writes there.
+    const std::string tail = "\n关闭日志!\nstdout still open\n";
+    EXPECT_EQ(out.substr(out.size() - std::min(out.size(), tail.size())), tail) << out;
+}
+
+// Without a display (and without ORVEX_DIALOGS) the error line's box is written to standard error
+// instead of being shown.
+TEST_F(LogProcessTest, WithoutADisplayTheBoxGoesToStandardError) {
+    ChildProcess child(program, {"log-lines"});
+    child.WorkDir(dir.Path()).Unset("ORVEX_DIALOGS").Unset("DISPLAY").Unset("WAYLAND_DISPLAY");
+    const ChildResult result = child.Run();
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.err.find("[Warning] 错误行\n"), std::string::npos) << result.err;
 }
 

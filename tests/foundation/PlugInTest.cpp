@@ -1,6 +1,7 @@
 // Loading plug-ins from shared objects: sharing by name, the calls a plug-in sees and their order,
 // the version checks of the per-kind fetch with its cached failures, the services, and shut-down.
 #include "foundation/Core.h"
+#include "foundation/ExternalModule.h"
 #include "foundation/Log.h"
 #include "foundation/LogPlugIn.h"
 #include "foundation/PlugInManager.h"
@@ -182,6 +183,15 @@ INSTANTIATE_TEST_SUITE_P(
                                false,
                                {u"没有找到函数<GetPlugInIntro>！", u"插件<Test.NoIntro>:<F>不正确!"},
                                0},
+                      // Without a version nothing else is asked for, and nothing is kept.
+                      LoadCase{u"Test.NoVersion",
+                               false,
+                               0,
+                               false,
+                               false,
+                               {u"没有找到函数<GetPlugInVersion>！", u"插件<Test.NoVersion>:<F>不正确!",
+                                u"释放插件<Test.NoVersion>:<F>完成"},
+                               0},
                       // Nothing offered at all: discarded again.
                       LoadCase{u"Test.Zero",
                                false,
@@ -210,6 +220,59 @@ TEST_F(PlugInTest, AMissingFileGivesTheModuleErrorWithTheSystemText) {
     EXPECT_NE(module->find(u"No such file or directory"), std::u16string::npos) << ToU8(*module);
     EXPECT_TRUE(InOrder(lines, {*module, u"加载插件<Test.Missing>:<" + file + u">失败!",
                                 u"释放插件<Test.Missing>:<" + file + u">完成"}));
+}
+
+// The loader's own text names the file and what is wrong with it, which an error number alone cannot.
+TEST_F(PlugInTest, AFileThatIsNoSharedObjectGivesTheLoadersText) {
+    TempDir folder;
+    ASSERT_TRUE(folder.WriteFile("Test.Broken.so", "not a shared object"));
+    SetString(GlobalStringId::PlugInPath, folder.PathU16().c_str());
+    EXPECT_EQ(LoadPlugIn(u"Test.Broken", 0), nullptr);
+    EXPECT_EQ(PlugInCount(), 1);
+    const auto lines = Finish();
+    const std::u16string file = folder.FileU16("Test.Broken.so");
+    const std::u16string prefix = u"加载模块<" + file + u">失败！Windows 回报错误码: ";
+    auto module =
+        std::find_if(lines.begin(), lines.end(), [&](const std::u16string& l) { return l.rfind(prefix, 0) == 0; });
+    ASSERT_NE(module, lines.end());
+    const size_t comma = module->find(u',', prefix.size());
+    ASSERT_NE(comma, std::u16string::npos);
+    EXPECT_EQ(module->compare(comma + 1, file.size(), file), 0) << ToU8(*module);
+    EXPECT_GT(module->size(), comma + 1 + file.size() + 2) << ToU8(*module);
+}
+
+TEST_F(PlugInTest, ExternalModuleNamesWhatIsMissingAndFreesWhatItHeldBeforeLoadingAgain) {
+    ExternalModule module;
+    EXPECT_EQ(module.GetFunc("GetPlugInVersion"), nullptr); // an error line: no module yet
+    EXPECT_EQ(module.GetFuncQuiet("GetPlugInVersion"), nullptr);
+    EXPECT_EQ(Boxes(), 1u);
+    ASSERT_TRUE(module.Load(FileOf(u"Test.Recorder").c_str()));
+    EXPECT_NE(module.GetFunc("GetPlugInVersion"), nullptr);
+    EXPECT_EQ(module.GetFunc("NoSuchExport"), nullptr); // an information line only
+    EXPECT_EQ(module.GetFuncQuiet("NoSuchExport"), nullptr);
+    EXPECT_EQ(Boxes(), 1u);
+
+    auto attach = [&] {
+        auto get = reinterpret_cast<GetPlugInInterfaceFunc>(module.GetFuncQuiet("GetPlugInInterface"));
+        ASSERT_NE(get, nullptr);
+        TestPlugInInterface table{};
+        ASSERT_TRUE(get(1, &table));
+        table.Attach(Sink);
+    };
+    attach();
+    events.clear();
+    // The module held is unloaded before the file is loaded again (the fresh copy keeps its load for later).
+    ASSERT_TRUE(module.Load(FileOf(u"Test.Recorder").c_str()));
+    EXPECT_EQ(events, std::vector<std::string>{"unload"});
+    attach();
+    EXPECT_EQ(events, (std::vector<std::string>{"unload", "load", "GetPlugInInterface"}));
+    module.Free();
+    EXPECT_EQ(module.Handle, nullptr);
+    EXPECT_EQ(events.back(), "unload");
+
+    const auto lines = Finish();
+    EXPECT_TRUE(InOrder(lines, {u"在取得函数<GetPlugInVersion>前没有加载外部模块！", u"没有找到函数<NoSuchExport>！"}));
+    EXPECT_EQ(Occurrences(lines, u"没有找到函数<GetPlugInVersion>！"), 0);
 }
 
 // Code is never loaded by a bare or relative name: without a plug-in folder nothing is handed to

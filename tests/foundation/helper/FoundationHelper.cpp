@@ -1,8 +1,10 @@
 // A small program the foundation tests run as a child process (in a folder of their own, with an
 // environment of their choosing). The first argument picks what it does:
-//   log-lines  opens the log beside itself, writes a few lines and closes it
+//   log-lines  opens the log beside itself, writes a few lines and closes it, then writes
+//              "stdout still open" to standard output (which closing the log must leave open)
 //   log-hold   opens the log, prints "ready", keeps the log open until its standard input closes
-// The exit status is 0 on success, 2 when the log could not be opened, 1 for a bad argument.
+// The exit status is 0 on success, 2 when the log could not be opened, 1 for a bad argument, 4 when
+// standard output was closed with the log.
 #include "foundation/Log.h"
 #include "foundation/LogPlugIn.h"
 #include "foundation/PlugInManager.h"
@@ -19,7 +21,8 @@ int LogLines() {
     vyx::PutError(u"错误行");
     vyx::ClearAllPlugIn();
     vyx::CloseLog();
-    return 0;
+    std::fputs("stdout still open\n", stdout);
+    return std::fflush(stdout) == 0 ? 0 : 4;
 }
 
 int LogHold() {

@@ -1,5 +1,6 @@
 // One source for every test plug-in; the definitions given by CMake decide what it exports:
 //   TEST_VERSION      GetPlugInVersion's result
+//   TEST_NO_VERSION   GetPlugInVersion is not exported
 //   TEST_NO_INTRO     GetPlugInIntro is not exported
 //   TEST_NO_INTERFACE GetPlugInInterface is not exported
 //   TEST_LOGGER       writes to the engine's log, fetched as kind 1 in SetPlugInInterface
@@ -64,10 +65,12 @@ bool haveLog = false;
 
 } // namespace
 
+#ifndef TEST_NO_VERSION
 EXPORT int32_t GetPlugInVersion() {
     Record("GetPlugInVersion");
     return TEST_VERSION;
 }
+#endif
 
 #ifndef TEST_NO_INTRO
 EXPORT const char16_t* GetPlugInIntro() {
