@@ -252,6 +252,30 @@ TEST_P(ArchiveCaseTest, FoldersAreFoundInAnyCaseAndListTheirFiles) {
     EXPECT_FALSE(archive->LoadFilePart(file, 0, 0, nullptr));
 }
 
+TEST_P(ArchiveCaseTest, PathsLongerThanThePathBufferFindNothing) {
+    // Longer than a package's 1025-unit lookup buffer, and than a mapping's 4096 units.
+    for (size_t units : {size_t(1100), size_t(5000)}) {
+        SCOPED_TRACE(units);
+        const std::u16string tail = u"data\\" + std::u16string(units, u'X');
+        for (const std::u16string& path : {tail, tail + u"\\level1.bin"}) {
+            EXPECT_FALSE(archive->FileExist(path.c_str()));
+            EXPECT_EQ(archive->LoadFile(path.c_str(), false), nullptr);
+            EXPECT_EQ(archive->LoadFile(path.c_str(), true), nullptr);
+            void* data = reinterpret_cast<void*>(1);
+            int32_t size = 0;
+            EXPECT_FALSE(archive->LoadFile(path.c_str(), &data, &size));
+            EXPECT_EQ(data, nullptr);
+            // A mapping makes an empty folder for a path that fits its buffer but names nothing.
+            VaqFolderHandle folder = archive->GetFolder(path.c_str());
+            EXPECT_EQ(folder ? archive->GetFileCount(folder) : 0, 0);
+            EXPECT_EQ(archive->FindFile(path.c_str(), nullptr), nullptr);
+            EXPECT_FALSE(archive->FileExist(archive->GetFolder(u"data"), path.c_str()));
+        }
+    }
+    // The archive still works afterwards.
+    EXPECT_EQ(ReadStream(archive->LoadFile(u"DATA\\LEVEL1.BIN", true)), Pattern(256, 1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Archives, ArchiveCaseTest, ::testing::Values(Kind::Package, Kind::Folder),
                          [](const auto& info) { return info.param == Kind::Package ? "Package" : "Folder"; });
 
@@ -383,6 +407,35 @@ TEST_F(PackageTest, LoaderThreadServesQueuedRequests) {
     EXPECT_EQ(unsized->GetState(), VAQ::VaqLoadItem::Failed);
     EXPECT_EQ(unsized->Buffer, nullptr);
     // Deleting the archive stops the loader and frees the finished requests with their buffers.
+}
+
+TEST_F(PackageTest, AFlushDropsQueuedAndFinishedRequests) {
+    auto* queued = new VAQ::VaqLoadItem;
+    queued->Name = u"readme.txt";
+    auto* finished = new VAQ::VaqLoadItem;
+    finished->Buffer = std::malloc(16);  // the loader's own buffer: freed with the item
+    archive->Lock();
+    archive->Requests.Add(queued);
+    archive->Finished.Add(finished);
+    archive->FlushRequest = true;
+    archive->Unlock();
+    ASSERT_TRUE(archive->RequestSemaphore->Release(1));
+
+    // The flush and the deletions happen under the archive's lock: once the flag is clear, both
+    // lists are empty.
+    bool flushed = false;
+    for (int i = 0; i < 10000 && !flushed; ++i) {
+        archive->Lock();
+        flushed = !archive->FlushRequest;
+        archive->Unlock();
+        if (!flushed)
+            Thread::Sleep(1);
+    }
+    ASSERT_TRUE(flushed);
+    archive->Lock();
+    EXPECT_EQ(archive->Requests.GetCount(), 0);
+    EXPECT_EQ(archive->Finished.GetCount(), 0);
+    archive->Unlock();
 }
 
 TEST_F(PackageTest, AnArchiveMayBeClosedOnAnotherThread) {

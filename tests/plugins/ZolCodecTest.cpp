@@ -206,6 +206,48 @@ TEST(ZolImageTest, YuvToRgbGoldenValues) {
     }
 }
 
+// Streams written byte by byte from the stream layout, so that the encoder and the decoder cannot
+// share a mistake. Pixel values are the golden conversions above.
+TEST(ZolImageTest, HandMadeStreamsDecode) {
+    const Bytes black = {0, 0, 0}, white = {255, 255, 255}, brown = {127, 56, 17}, red = {255, 0, 0},
+                green = {0, 211, 95};
+    struct Case {
+        const char* what;
+        int32_t w, h, channels;
+        Bytes stream;
+        Bytes pixels;
+    };
+    const Case cases[] = {
+        // 3x3 RGB: one literal of 24 plane bytes. Y rows of 4 (the padding, 0xEE, is never shown),
+        // then U and V of the four blocks, rows of 2.
+        {"3x3, three channels", 3, 3, 3,
+         LiteralPacket(Cat({{0, 255, 79, 0xEE},
+                            {255, 0, 79, 0xEE},
+                            {76, 76, 131, 0xEE},
+                            Bytes(4, 0xEE),
+                            {127, 100, 84, 109},    // U
+                            {127, 162, 254, 40}})), // V
+         Cat({black, white, brown, white, black, brown, red, red, green})},
+        // 2x2 RGBA: b = 7, the colour stream (a run of four luma bytes, a literal U V), a = 6, the
+        // alpha stream (a literal of four bytes).
+        {"2x2, four channels", 2, 2, 4,
+         Cat({{7, 0, 0, 0},
+              RunPacket(4, 79),
+              LiteralPacket({100, 162}),
+              {6, 0, 0, 0},
+              LiteralPacket({0, 85, 170, 255})}),
+         Cat({brown, {0}, brown, {85}, brown, {170}, brown, {255}})},
+    };
+    for (const Case& c : cases) {
+        Bytes out(c.pixels.size() + 4, 0xCC);
+        EXPECT_EQ(zol::DecompressImage(out.data(), c.stream.data(), int32_t(c.stream.size()), c.w, c.h, c.channels),
+                  int32_t(c.pixels.size()))
+            << c.what;
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + long(c.pixels.size())), c.pixels) << c.what;
+        EXPECT_EQ(Bytes(out.begin() + long(c.pixels.size()), out.end()), Bytes(4, 0xCC)) << c.what;
+    }
+}
+
 TEST(ZolImageTest, EvenAndOddLoopsAgree) {
     for (auto [w, h] : {std::pair{2, 2}, {16, 10}, {64, 2}}) {
         zol::Planes p = zol::PlaneGeometry(w, h);
