@@ -292,6 +292,31 @@ TEST_F(HTTPStreamServer, ContentLengthWithoutSpaceLosesItsFirstDigit) {
     EXPECT_EQ(s.Size.Get(), 2);
 }
 
+TEST_F(HTTPStreamServer, HeaderLongerThanItsBufferNeverCompletesAndNeverOverruns) {
+    const std::string answer = "HTTP/1.1 200 OK\r\nX-Long: " + std::string(1100, 'x');
+    server.Serve({Send(answer), WaitGo(), CloseConnection()});
+    HTTPStream s;
+    ASSERT_TRUE(OpenStream(s));
+    char buffer[16];
+    EXPECT_EQ(PollRead(s, buffer, 16, [&] { return s.HeaderFill == HTTPStream::HeaderCapacity; }), 0);
+    EXPECT_EQ(s.HeaderFill, HTTPStream::HeaderCapacity);
+    EXPECT_EQ(s.Read(buffer, 16), 0);
+    EXPECT_EQ(s.Size.Get(), -1);
+    EXPECT_EQ(s.Header[HTTPStream::HeaderCapacity], 0);
+}
+
+// Nothing listens on 127.0.0.2 (the test server takes 127.0.0.1 only): the connection is refused at once.
+TEST(HTTPStream, RefusedConnectionFailsOpenWithTheConnectLine) {
+    ScopedLog log;
+    HTTPStream s;
+    EXPECT_FALSE(s.Open("127.0.0.2", "/info.txt"));
+    EXPECT_EQ(s.Handle, -1);
+    char buffer[4];
+    EXPECT_EQ(s.Read(buffer, 4), -1);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("连接HTTP服务器失败！\n"), std::string::npos) << text;
+}
+
 TEST(HTTPStream, RequestThatDoesNotFitIn1024BytesFailsBeforeConnecting) {
     ScopedLog log;
     HTTPStream s;
@@ -335,6 +360,7 @@ TEST(HTTPStream, ClosedStreamReadsMinusOneAndWritesNothing) {
 }
 
 TEST(HTTPStream, EveryLiveStreamCountsOnceForTheSocketLayer) {
+    ScopedLog log;
     const int before = vyx::SocketUseCount;
     {
         HTTPStream a;
@@ -346,6 +372,16 @@ TEST(HTTPStream, EveryLiveStreamCountsOnceForTheSocketLayer) {
         EXPECT_EQ(vyx::SocketUseCount, before + 1);
     }
     EXPECT_EQ(vyx::SocketUseCount, before);
+    // Only the first live user reports the socket layer's start.
+    const std::string text = log.Text();
+    size_t starts = 0;
+    for (size_t at = text.find("初始化WinSocket成功！"); at != std::string::npos;
+         at = text.find("初始化WinSocket成功！", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, before == 0 ? 1u : 0u) << text;
+    if (before == 0) {
+        EXPECT_NE(text.find("　　　　　　设备描述:POSIX sockets"), std::string::npos) << text;
+    }
 }
 
 } // namespace
