@@ -39,6 +39,9 @@ void YuvToRgbOdd(const uint8_t* planes, const Planes& p, uint8_t* pixels, int32_
 void SplitRgba(const uint8_t* rgba, int64_t pixels, uint8_t* rgb, uint8_t* alpha);
 void JoinRgba(const uint8_t* rgb, const uint8_t* alpha, int64_t pixels, uint8_t* rgba);
 
+// A ZolStream: channels 1 and 2, one RLE stream of the raw bytes; 3, one RLE stream of the Y, U and V
+// planes; 4, uint32 b, b bytes of the colour planes' RLE stream, uint32 a, a bytes of the alpha bytes'
+// RLE stream (all little-endian).
 // Bytes written, 0 on failure, for channels outside 1..4, a bad size or too little capacity.
 int32_t CompressImage(void* dst, int32_t capacity, const uint8_t* src, int32_t width, int32_t height, int32_t channels);
 // dst holds width*height*channels bytes. Channels 1 and 2: bytes unpacked; 3 and 4:
