@@ -178,7 +178,9 @@ void LogClose() {
     ResetConversion(false);
 }
 
-bool LogInit(const char16_t* folder, const char16_t* name, int32_t, bool dialogs) {
+// Opens the log file under the lock; false when no name could be created (the box is shown by the caller,
+// outside the lock).
+bool OpenLog(const char16_t* folder, const char16_t* name, bool dialogs) {
     std::lock_guard<std::recursive_mutex> hold(LogLock());
     // A log already open keeps its file while the new one is created, so that the new log takes the
     // next free name instead of emptying the old one; the old file is then let go as it is.
@@ -208,13 +210,7 @@ bool LogInit(const char16_t* folder, const char16_t* name, int32_t, bool dialogs
         platform::CloseConsole(previousConsole);
     }
     ResetConversion(false);
-    if (file < 0) {
-        char16_t text[LineUnits + 1];
-        platform::WideFormat(text, sizeof text / sizeof text[0], u"创建日志文件<%s><%s>失败", folder ? folder : u"",
-                             name ? name : u"");
-        platform::ShowMessageBox(text, u"Warning", platform::MessageBoxOk | platform::MessageBoxIconStop);
-        return false;
-    }
+    if (file < 0) return false;
     logFile = file;
     console = platform::OpenConsole();
     const uint8_t bom[2] = {0xFF, 0xFE};
@@ -230,6 +226,15 @@ bool LogInit(const char16_t* folder, const char16_t* name, int32_t, bool dialogs
     ResetConversion(true);
     errorDialogs = dialogs;
     return true;
+}
+
+bool LogInit(const char16_t* folder, const char16_t* name, int32_t, bool dialogs) {
+    if (OpenLog(folder, name, dialogs)) return true;
+    char16_t text[LineUnits + 1];
+    platform::WideFormat(text, sizeof text / sizeof text[0], u"创建日志文件<%s><%s>失败", folder ? folder : u"",
+                         name ? name : u"");
+    platform::ShowMessageBox(text, u"Warning", platform::MessageBoxOk | platform::MessageBoxIconStop);
+    return false;
 }
 
 const LogInterface LogTable = {
