@@ -41,29 +41,29 @@ AudioPlayer::AudioPlayer(const char16_t* fileName, int32_t type) : Source(false)
     }
     if (Source.Create()) {
         Source.Loop = false;
-        sourceIndex_ = Source.Index;
+        SourceIndex = Source.Index;
     }
     if (alGenBuffers) {
         AudioLock lock;
-        alGenBuffers(3, buffers_);
+        alGenBuffers(3, Buffers);
         haveBuffers_ = CheckALError(__FILE__, __LINE__) == nullptr;
     }
     if (fileName) Load(fileName, type);
 }
 
 AudioPlayer::~AudioPlayer() {
-    if (fileData_) Close();
+    if (FileData) Close();
     Thread::Wait(0);
     // The buffers leave the source (which goes with them) before they are deleted.
     Source.Close();
     if (haveBuffers_ && alDeleteBuffers) {
         AudioLock lock;
-        alDeleteBuffers(3, buffers_);
+        alDeleteBuffers(3, Buffers);
         CheckALError(__FILE__, __LINE__);
         haveBuffers_ = false;
     }
-    std::free(chunk_);
-    chunk_ = nullptr;
+    std::free(Chunk);
+    Chunk = nullptr;
 }
 
 bool AudioPlayer::Load(Stream* stream, int32_t type) {
@@ -76,15 +76,15 @@ bool AudioPlayer::Load(Stream* stream, int32_t type) {
     const int64_t size = stream->Size;
     if (size <= 0 || size > std::numeric_limits<int32_t>::max()) return false;
     Lock();
-    fileData_ = static_cast<uint8_t*>(std::malloc(size_t(size)));
-    int got = fileData_ ? stream->Read(fileData_, int(size)) : 0;
+    FileData = static_cast<uint8_t*>(std::malloc(size_t(size)));
+    int got = FileData ? stream->Read(FileData, int(size)) : 0;
     // The decoder sees only the bytes that arrived.
-    fileSize_ = got > 0 ? got : 0;
-    bool ok = fileSize_ > 0 && InitDecoder();
+    FileSize = got > 0 ? got : 0;
+    bool ok = FileSize > 0 && InitDecoder();
     if (!ok) {
-        std::free(fileData_);
-        fileData_ = nullptr;
-        fileSize_ = 0;
+        std::free(FileData);
+        FileData = nullptr;
+        FileSize = 0;
     }
     Unlock();
     return ok;
@@ -118,90 +118,90 @@ bool AudioPlayer::Load(VAQ* archive, const char16_t* memberName, int32_t type) {
 }
 
 bool AudioPlayer::InitDecoder() {
-    decoder_ = GetAudioInterface(String(AudioPlugInNameTable[AudioFileVorbisOGG]));
-    if (!decoder_ || !decoder_->Open || !decoder_->Read || !decoder_->Restart) return false;
-    format_ = 0;
-    frequency_ = 0;
+    Decoder = GetAudioInterface(String(AudioPlugInNameTable[AudioFileVorbisOGG]));
+    if (!Decoder || !Decoder->Open || !Decoder->Read || !Decoder->Restart) return false;
+    Format = 0;
+    Frequency = 0;
     totalTime_ = 0;
-    handle_ = decoder_->Open(fileData_, fileSize_, &format_, &frequency_, &totalTime_);
-    if (!handle_) return false;
-    const int64_t chunk = (AudioDataSize(format_, frequency_) + 9) / 10;
+    Handle = Decoder->Open(FileData, FileSize, &Format, &Frequency, &totalTime_);
+    if (!Handle) return false;
+    const int64_t chunk = (AudioDataSize(Format, Frequency) + 9) / 10;
     if (chunk <= 0 || chunk > std::numeric_limits<int32_t>::max()) {
-        if (decoder_->Close) decoder_->Close(handle_);
-        handle_ = nullptr;
+        if (Decoder->Close) Decoder->Close(Handle);
+        Handle = nullptr;
         return false;
     }
-    chunkSize_ = uint32_t(chunk);
-    std::free(chunk_);
-    chunk_ = static_cast<uint8_t*>(std::malloc(chunkSize_));
-    if (!chunk_) {
-        if (decoder_->Close) decoder_->Close(handle_);
-        handle_ = nullptr;
+    ChunkSize = uint32_t(chunk);
+    std::free(Chunk);
+    Chunk = static_cast<uint8_t*>(std::malloc(ChunkSize));
+    if (!Chunk) {
+        if (Decoder->Close) Decoder->Close(Handle);
+        Handle = nullptr;
         return false;
     }
     // A tenth of a second, or a tenth of a very short stream; an unknown, zero or negative length
     // gets the default, and the interval never leaves [MinRefillInterval, DefaultRefillInterval].
-    refillInterval_ = DefaultRefillInterval;
-    if (std::isfinite(totalTime_) && totalTime_ > 0 && totalTime_ / 3 < 0.1) refillInterval_ = totalTime_ * 0.1;
-    if (!(refillInterval_ >= MinRefillInterval)) refillInterval_ = MinRefillInterval;
-    if (refillInterval_ > DefaultRefillInterval) refillInterval_ = DefaultRefillInterval;
+    RefillInterval = DefaultRefillInterval;
+    if (std::isfinite(totalTime_) && totalTime_ > 0 && totalTime_ / 3 < 0.1) RefillInterval = totalTime_ * 0.1;
+    if (!(RefillInterval >= MinRefillInterval)) RefillInterval = MinRefillInterval;
+    if (RefillInterval > DefaultRefillInterval) RefillInterval = DefaultRefillInterval;
     return true;
 }
 
 bool AudioPlayer::FillBuffer(uint32_t buffer) {
-    const int32_t n = decoder_->Read(handle_, chunk_, int32_t(chunkSize_));
+    const int32_t n = Decoder->Read(Handle, Chunk, int32_t(ChunkSize));
     if (n <= 0) return false;
     AudioLock lock;
-    alBufferData(buffer, format_, chunk_, n > int32_t(chunkSize_) ? int32_t(chunkSize_) : n, frequency_);
+    alBufferData(buffer, Format, Chunk, n > int32_t(ChunkSize) ? int32_t(ChunkSize) : n, Frequency);
     return CheckALError(__FILE__, __LINE__) == nullptr;
 }
 
 void AudioPlayer::ClearQueue() {
     AudioLock lock;
     ALint queued = 0;
-    alGetSourcei(sourceIndex_, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(SourceIndex, AL_BUFFERS_QUEUED, &queued);
     for (ALint i = 0; i < queued; ++i) {
         ALuint buffer = 0;
-        alSourceUnqueueBuffers(sourceIndex_, 1, &buffer);
+        alSourceUnqueueBuffers(SourceIndex, 1, &buffer);
     }
     alGetError();
 }
 
 void AudioPlayer::EmptySource() {
-    if (sourceIndex_ == AudioSource::NoSource || !alSourceStop) return;
+    if (SourceIndex == AudioSource::NoSource || !alSourceStop) return;
     AudioLock lock;
-    alSourceStop(sourceIndex_);
+    alSourceStop(SourceIndex);
     ClearQueue();
-    alSourcei(sourceIndex_, AL_BUFFER, 0);
+    alSourcei(SourceIndex, AL_BUFFER, 0);
     alGetError();
 }
 
 bool AudioPlayer::PlayFromStart() {
-    if (!fileData_) return false;
+    if (!FileData) return false;
     // Without a source or buffers nothing can ever play: the thread ends at its next pass, as for a
     // stream without data, so Stop still returns.
-    if (sourceIndex_ == AudioSource::NoSource || !haveBuffers_) {
+    if (SourceIndex == AudioSource::NoSource || !haveBuffers_) {
         state_ = AudioPlayerStopRequested;
         return false;
     }
     EmptySource();
-    decoder_->Restart(handle_);
-    playedBytes_ = 0;
+    Decoder->Restart(Handle);
+    PlayedBytes = 0;
     loopBytes_ = 0;
-    if (!FillBuffer(buffers_[0])) {
+    if (!FillBuffer(Buffers[0])) {
         state_ = AudioPlayerStopRequested;
         return false;
     }
     ALsizei count = 1;
-    if (FillBuffer(buffers_[1])) {
+    if (FillBuffer(Buffers[1])) {
         count = 2;
-        if (FillBuffer(buffers_[2])) count = 3;
+        if (FillBuffer(Buffers[2])) count = 3;
     }
     {
         AudioLock lock;
-        alSourceQueueBuffers(sourceIndex_, count, buffers_);
+        alSourceQueueBuffers(SourceIndex, count, Buffers);
         CheckALError(__FILE__, __LINE__);
-        alSourcePlay(sourceIndex_);
+        alSourcePlay(SourceIndex);
         CheckALError(__FILE__, __LINE__);
     }
     state_ = AudioPlayerPlaying;
@@ -212,27 +212,27 @@ bool AudioPlayer::Refill() {
     ALint processed = 0;
     {
         AudioLock lock;
-        alGetSourcei(sourceIndex_, AL_BUFFERS_PROCESSED, &processed);
+        alGetSourcei(SourceIndex, AL_BUFFERS_PROCESSED, &processed);
         alGetError();
     }
     if (processed <= 0) return true;
-    if (fading_) {
+    if (Fading) {
         const double now = EngineSeconds();
-        if (now < fadeEndTime_ && fadeDuration_ > 0) {
-            Gain = float((now - fadeStartTime_) / fadeDuration_ * fadeDelta_ + fadeStartGain_);
+        if (now < FadeEndTime && FadeDuration > 0) {
+            Gain = float((now - FadeStartTime) / FadeDuration * FadeDelta + FadeStartGain);
         } else {
-            fading_ = false;
-            Gain = fadeTarget_;
+            Fading = false;
+            Gain = FadeTarget;
         }
     }
     for (ALint i = 0; i < processed; ++i) {
         ALuint buffer = 0;
         {
             AudioLock lock;
-            alSourceUnqueueBuffers(sourceIndex_, 1, &buffer);
+            alSourceUnqueueBuffers(SourceIndex, 1, &buffer);
             if (CheckALError(__FILE__, __LINE__)) return true; // nothing came off the queue: try again on the next pass
         }
-        playedBytes_ += int32_t(chunkSize_);
+        PlayedBytes += int32_t(ChunkSize);
         bool filled = FillBuffer(buffer);
         if (!filled && loop_) {
             // A looping stream goes on from its start in the same buffer, behind the end still queued,
@@ -241,24 +241,24 @@ bool AudioPlayer::Refill() {
             ALint ahead = 0;
             {
                 AudioLock lock;
-                alGetSourcei(sourceIndex_, AL_BUFFERS_QUEUED, &ahead);
+                alGetSourcei(SourceIndex, AL_BUFFERS_QUEUED, &ahead);
                 alGetError();
             }
-            decoder_->Restart(handle_);
-            loopBytes_ = playedBytes_ + int64_t(ahead) * chunkSize_;
-            playedBytes_ = -int32_t(int64_t(ahead) * chunkSize_);
+            Decoder->Restart(Handle);
+            loopBytes_ = PlayedBytes + int64_t(ahead) * ChunkSize;
+            PlayedBytes = -int32_t(int64_t(ahead) * ChunkSize);
             filled = FillBuffer(buffer);
         }
         if (!filled) return false;
         AudioLock lock;
-        alSourceQueueBuffers(sourceIndex_, 1, &buffer);
+        alSourceQueueBuffers(SourceIndex, 1, &buffer);
         CheckALError(__FILE__, __LINE__);
     }
     return true;
 }
 
 void AudioPlayer::Execute() {
-    if (!fileData_) return;
+    if (!FileData) return;
     for (;;) {
         const bool goOn = WaitIfSuspended();
         Lock();
@@ -267,7 +267,7 @@ void AudioPlayer::Execute() {
             if (Refill()) {
                 if (Source.State != AL_PLAYING) {
                     AudioLock lock;
-                    alSourcePlay(sourceIndex_); // it ran dry
+                    alSourcePlay(SourceIndex); // it ran dry
                     alGetError();
                 }
             } else if (!loop_) {
@@ -285,7 +285,7 @@ void AudioPlayer::Execute() {
             Unlock();
             return;
         }
-        const uint32_t sleepMs = uint32_t(refillInterval_ * 1000);
+        const uint32_t sleepMs = uint32_t(RefillInterval * 1000);
         Unlock();
         Sleep(sleepMs);
     }
@@ -298,7 +298,7 @@ void AudioPlayer::StartThread() {
 }
 
 void AudioPlayer::Play(bool loop) {
-    if (!fileData_) return;
+    if (!FileData) return;
     Lock();
     loop_ = loop;
     if (state_ == AudioPlayerIdle)
@@ -310,7 +310,7 @@ void AudioPlayer::Play(bool loop) {
 }
 
 void AudioPlayer::Stop() {
-    if (!fileData_) return;
+    if (!FileData) return;
     Lock();
     if (state_ != AudioPlayerIdle) {
         if (state_ == AudioPlayerPaused) Thread::Resume();
@@ -324,14 +324,14 @@ void AudioPlayer::Stop() {
 }
 
 uint32_t AudioPlayer::Suspend() {
-    if (!fileData_) return 0;
+    if (!FileData) return 0;
     uint32_t count = 0;
     Lock();
     if (state_ == AudioPlayerPlaying) {
         state_ = AudioPlayerPaused;
         {
             AudioLock lock;
-            alSourcePause(sourceIndex_);
+            alSourcePause(SourceIndex);
             alGetError(); // unchecked, and never left for another thread's check
         }
         count = Thread::Suspend();
@@ -341,14 +341,14 @@ uint32_t AudioPlayer::Suspend() {
 }
 
 uint32_t AudioPlayer::Resume() {
-    if (!fileData_) return 0;
+    if (!FileData) return 0;
     uint32_t count = 0;
     Lock();
     if (state_ == AudioPlayerPaused) {
         state_ = AudioPlayerPlaying;
         count = Thread::Resume();
         AudioLock lock;
-        alSourcePlay(sourceIndex_);
+        alSourcePlay(SourceIndex);
         alGetError();
     }
     Unlock();
@@ -358,47 +358,47 @@ uint32_t AudioPlayer::Resume() {
 void AudioPlayer::Close() {
     Stop();
     Lock();
-    if (decoder_ && handle_ && decoder_->Close) decoder_->Close(handle_);
-    handle_ = nullptr;
-    std::free(fileData_);
-    fileData_ = nullptr;
-    fileSize_ = 0;
-    std::free(chunk_);
-    chunk_ = nullptr;
+    if (Decoder && Handle && Decoder->Close) Decoder->Close(Handle);
+    Handle = nullptr;
+    std::free(FileData);
+    FileData = nullptr;
+    FileSize = 0;
+    std::free(Chunk);
+    Chunk = nullptr;
     totalTime_ = 0;
-    fading_ = false;
+    Fading = false;
     Unlock();
 }
 
 double AudioPlayer::GetPlayTime() {
-    if (!fileData_) return 0;
+    if (!FileData) return 0;
     Lock();
     ALint offset = 0;
     {
         AudioLock lock;
-        if (alGetSourcei && sourceIndex_ != AudioSource::NoSource) {
-            alGetSourcei(sourceIndex_, AL_BYTE_OFFSET, &offset);
+        if (alGetSourcei && SourceIndex != AudioSource::NoSource) {
+            alGetSourcei(SourceIndex, AL_BYTE_OFFSET, &offset);
             alGetError();
         }
     }
-    int64_t bytes = int64_t(playedBytes_) + offset;
+    int64_t bytes = int64_t(PlayedBytes) + offset;
     if (bytes < 0) bytes += loopBytes_; // still in the end of the pass before a loop
     Unlock();
-    return double(AudioTime(bytes > 0 ? uint32_t(bytes) : 0, format_, frequency_));
+    return double(AudioTime(bytes > 0 ? uint32_t(bytes) : 0, Format, Frequency));
 }
 
 void AudioPlayer::FadeGain(float target, double seconds) {
-    if (!fileData_) return;
+    if (!FileData) return;
     const float start = Gain;
     const double now = EngineSeconds();
     Lock();
-    fadeStartGain_ = start;
-    fadeStartTime_ = now;
-    fadeTarget_ = target;
-    fadeEndTime_ = now + seconds;
-    fadeDuration_ = seconds;
-    fadeDelta_ = target - start;
-    fading_ = true;
+    FadeStartGain = start;
+    FadeStartTime = now;
+    FadeTarget = target;
+    FadeEndTime = now + seconds;
+    FadeDuration = seconds;
+    FadeDelta = target - start;
+    Fading = true;
     Unlock();
 }
 

@@ -46,8 +46,8 @@ public:
 
     // The AudioPlayerState, read under the lock.
     int32_t GetPlayerState();
-    double GetRefillInterval() const { return refillInterval_; }
-    uint32_t GetChunkSize() const { return chunkSize_; }
+    double GetRefillInterval() const { return RefillInterval; }
+    uint32_t GetChunkSize() const { return ChunkSize; }
 
     Property<const unsigned int> Index;
     Property<const double> TotalTime;
@@ -70,7 +70,7 @@ private:
     void EmptySource();
     void StartThread();
 
-    unsigned int GetIndex() const { return sourceIndex_; }
+    unsigned int GetIndex() const { return SourceIndex; }
     double GetTotalTime() const { return totalTime_; }
     int GetSourceState() const { return Source.State; }
     float GetMinGain() const { return Source.MinGain; }
@@ -86,32 +86,33 @@ private:
     float GetRolloffFactor() const { return Source.RolloffFactor; }
     void SetRolloffFactor(float value) { Source.RolloffFactor = value; }
 
-    uint8_t* fileData_ = nullptr;
-    int32_t fileSize_ = 0;
-    void* handle_ = nullptr;
-    uint8_t* chunk_ = nullptr;
-    uint32_t chunkSize_ = 0;
-    int32_t playedBytes_ = 0;
+    uint8_t* FileData = nullptr;
+    int32_t FileSize = 0;
+    void* Handle = nullptr;
+    uint8_t* Chunk = nullptr;
+    uint32_t ChunkSize = 0;
+    int32_t PlayedBytes = 0;
     // Bytes of the pass a seamless loop left, for the play time while its end is still playing.
     int64_t loopBytes_ = 0;
-    AudioPlugInInterface* decoder_ = nullptr;
-    int32_t format_ = 0;
-    int32_t frequency_ = 0;
-    bool fading_ = false;
-    double fadeDuration_ = 0;
-    float fadeDelta_ = 0;
-    float fadeStartGain_ = 0;
-    double fadeStartTime_ = 0;
-    float fadeTarget_ = 0;
-    double fadeEndTime_ = 0;
+    AudioPlugInInterface* Decoder = nullptr;
+    int32_t Format = 0;
+    int32_t Frequency = 0;
+    bool Fading = false;
+    double FadeDuration = 0;
+    float FadeDelta = 0;
+    float FadeStartGain = 0;
+    double FadeStartTime = 0;
+    float FadeTarget = 0;
+    double FadeEndTime = 0;
+    // Loop, State and TotalTime are also the names of properties; their fields take these names.
     bool loop_ = false;
-    int32_t state_ = AudioPlayerIdle;
+    int32_t state_ = AudioPlayerIdle; // an AudioPlayerState
     AudioSource Source;
-    uint32_t sourceIndex_ = AudioSource::NoSource;
-    uint32_t buffers_[3] = {};
+    uint32_t SourceIndex = AudioSource::NoSource;
+    uint32_t Buffers[3] = {};
     bool haveBuffers_ = false;
     double totalTime_ = 0;
-    double refillInterval_ = 0.1;
+    double RefillInterval = 0.1;
 };
 
 } // namespace vyx

@@ -32,6 +32,8 @@ ALCcontext* OpenALContext = nullptr;
 char OpenALDeviceName[OpenALDeviceNameBytes] = {};
 bool OpenALHasEFX = false;
 bool OpenALHasXRam = false;
+char16_t ALErrorText[ALErrorTextUnits] = {};
+char16_t ALErrorSource[ALErrorSourceUnits] = {};
 
 namespace {
 
@@ -408,13 +410,17 @@ const char16_t* CheckALError(const char* sourcePath, int line) {
         text = u"未知错误！";
         break;
     }
-    char16_t source[256] = {};
-    if (sourcePath && *sourcePath) {
-        std::u16string path = ToUtf16(sourcePath);
-        if (path.size() > 255) path.resize(255);
-        std::memcpy(source, path.data(), path.size() * sizeof(char16_t));
+    size_t units = 0;
+    while (text[units] && units + 1 < size_t(ALErrorTextUnits)) {
+        ALErrorText[units] = text[units];
+        ++units;
     }
-    PutInfo(u"OpenAL错误<%s><%d>:%s", source, line, text);
+    ALErrorText[units] = 0;
+    std::u16string path = ToUtf16(sourcePath);
+    if (path.size() > size_t(ALErrorSourceUnits - 1)) path.resize(size_t(ALErrorSourceUnits - 1));
+    std::memcpy(ALErrorSource, path.data(), path.size() * sizeof(char16_t));
+    ALErrorSource[path.size()] = 0;
+    PutInfo(u"OpenAL错误<%s><%d>:%s", ALErrorSource, line, text);
     return text;
 }
 

@@ -21,6 +21,13 @@ extern ALCcontext* OpenALContext;
 extern char OpenALDeviceName[OpenALDeviceNameBytes];
 extern bool OpenALHasEFX;
 extern bool OpenALHasXRam;
+// The text and the source path of the last OpenAL error CheckALError reported, written under the
+// audio lock. CheckALError hands back a constant text, so its result stays valid whatever another
+// thread reports next.
+constexpr int ALErrorTextUnits = 32;
+constexpr int ALErrorSourceUnits = 256;
+extern char16_t ALErrorText[ALErrorTextUnits];
+extern char16_t ALErrorSource[ALErrorSourceUnits];
 
 // The start-up entry: an empty device name asks for the default device.
 bool InitOpenALDevice(const char16_t* libraryName, const char16_t* deviceName, bool listDevices);

@@ -162,22 +162,30 @@ TEST_F(AudioBufferTest, UnlinkStopsAPlayingOrPausedSourceSoItsBufferCanGo) {
     }
 }
 
+// The player's buffers leave its source before they are deleted, however it ends: OpenAL refuses
+// to delete a queued buffer, and CheckALError would log that refusal.
 TEST_F(AudioBufferTest, APlayerLeavesNoBufferBehind) {
+    enum End { OnItsOwn, WhilePlaying, WhilePaused };
     const std::string ogg = audio_test::OggFile(audio_test::MakeTone(440, 0.5, 22050, 1), 22050, 1);
-    uint32_t source = 0;
-    {
-        AudioPlayer player;
-        MemStream stream;
-        stream.Write(ogg.data(), int(ogg.size()));
-        stream.Position = 0;
-        ASSERT_TRUE(player.Load(&stream, AudioFileVorbisOGG));
-        source = player.Index;
-        // Ends on its own (loop off) with its buffers still queued, then goes.
-        player.Play(false);
-        ASSERT_TRUE(audio_test::WaitFor([&] { return player.GetPlayerState() == AudioPlayerIdle; }, 3.0));
+    for (End end : {OnItsOwn, WhilePlaying, WhilePaused}) {
+        uint32_t source = 0;
+        {
+            AudioPlayer player;
+            MemStream stream;
+            stream.Write(ogg.data(), int(ogg.size()));
+            stream.Position = 0;
+            ASSERT_TRUE(player.Load(&stream, AudioFileVorbisOGG));
+            source = player.Index;
+            player.Play(end != OnItsOwn);
+            if (end == OnItsOwn) // loop off: ends with its buffers still queued
+                ASSERT_TRUE(audio_test::WaitFor([&] { return player.GetPlayerState() == AudioPlayerIdle; }, 3.0));
+            else
+                ASSERT_TRUE(audio_test::WaitFor([&] { return player.GetPlayTime() > 0; }, 3.0));
+            if (end == WhilePaused) player.Suspend();
+        }
+        EXPECT_FALSE(alIsSource(source)) << end;
+        EXPECT_FALSE(log.Has("OpenAL错误")) << end << "\n" << log.Dump();
     }
-    EXPECT_FALSE(alIsSource(source));
-    EXPECT_FALSE(log.Has("OpenAL错误")) << log.Dump();
 }
 
 // The game's way: effects and music read from package members.

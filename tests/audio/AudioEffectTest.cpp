@@ -76,23 +76,26 @@ TEST_F(AudioEffectTest, OggEffectSoundsAtItsFrequencyAndFollowsTheGain) {
 }
 
 TEST_F(AudioEffectTest, PlayWhilePlayingRestartsAndPauseHoldsTheSound) {
-    const std::string wav = audio_test::WavFile(audio_test::MakeTone(660, 0.3, Rate, 2), Rate, 2);
+    const std::string wav = audio_test::WavFile(audio_test::MakeTone(660, 0.5, Rate, 2), Rate, 2);
     AudioBuffer buffer;
     ASSERT_TRUE(buffer.Load(wav.data(), int(wav.size()), AudioFileWav)) << log.Dump();
-    EXPECT_NEAR(buffer.Length, 0.3, 1e-9);
+    EXPECT_NEAR(buffer.Length, 0.5, 1e-9);
     AudioSource source;
     ASSERT_TRUE(source.Link(&buffer));
+    auto playedAtLeast = [&](double seconds) {
+        return audio_test::WaitFor([&] { return double(source.PlayTime) >= seconds; }, 3.0);
+    };
 
-    // Restart after 0.15 s: 0.15 s plus the whole 0.3 s, without a break.
+    // Restart once 0.1 s has played: that much plus the whole 0.5 s, without a break.
     ASSERT_TRUE(source.Play(false));
-    audio_test::SleepMs(150);
+    ASSERT_TRUE(playedAtLeast(0.1));
     ASSERT_TRUE(source.Play(false));
     WaitUntilStopped(source);
     audio_test::SleepMs(100);
 
-    // Pause twice and resume once: 0.3 s of sound with a break of about 0.25 s in it.
+    // Pause twice and resume once: 0.5 s of sound with a break of at least 0.25 s in it.
     ASSERT_TRUE(source.Play(false));
-    audio_test::SleepMs(100);
+    ASSERT_TRUE(playedAtLeast(0.1));
     source.Pause();
     source.Pause();
     EXPECT_EQ(source.State, AL_PAUSED);
@@ -105,10 +108,10 @@ TEST_F(AudioEffectTest, PlayWhilePlayingRestartsAndPauseHoldsTheSound) {
     const audio_test::Recording rec = Finish();
     const std::vector<audio_test::Span> spans = audio_test::SoundSpans(rec, 0.01);
     ASSERT_EQ(spans.size(), 3u);
-    EXPECT_GT(spans[0].Length(), 0.40);
-    EXPECT_LT(spans[0].Length(), 0.55);
+    EXPECT_GT(spans[0].Length(), 0.1 + 0.5 - 0.03);
+    EXPECT_LT(spans[0].Length(), 0.5 + 0.5);
     EXPECT_GT(spans[2].start - spans[1].end, 0.18);
-    EXPECT_NEAR(spans[1].Length() + spans[2].Length(), 0.3, 0.04);
+    EXPECT_NEAR(spans[1].Length() + spans[2].Length(), 0.5, 0.04);
     EXPECT_NEAR(audio_test::ZeroCrossingFrequency(rec, spans[0].start + 0.02, spans[0].end - 0.02), 660, 660 * 0.01);
 }
 

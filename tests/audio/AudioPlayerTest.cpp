@@ -139,7 +139,7 @@ TEST_F(AudioPlayerTest, PauseShowsAsAGapAndResumeGoesOn) {
     AudioPlayer player;
     ASSERT_TRUE(LoadTone(player, 587, 0.5));
     player.Play(false);
-    audio_test::SleepMs(150);
+    ASSERT_TRUE(audio_test::WaitFor([&] { return player.GetPlayTime() >= 0.1; }, 3.0));
     player.Suspend();
     EXPECT_EQ(player.GetPlayerState(), AudioPlayerPaused);
     EXPECT_EQ(player.State, AL_PAUSED);
@@ -161,20 +161,72 @@ TEST_F(AudioPlayerTest, FadeFallsToSilence) {
     player.Gain = 1.0f;
     player.Play(false);
     player.FadeGain(0.0f, 0.4);
-    audio_test::SleepMs(750);
-    EXPECT_EQ(float(player.Gain), 0.0f);
-    player.Stop();
+    // The gain ends at exactly the target; the tone then plays on unheard to its end.
+    EXPECT_TRUE(audio_test::WaitFor([&] { return float(player.Gain) == 0.0f; }, 3.0));
+    ASSERT_TRUE(WaitIdle(player));
+    ASSERT_TRUE(WaitSilent(player));
     const audio_test::Recording rec = Finish();
     const std::vector<audio_test::Span> spans = audio_test::SoundSpans(rec, 0.005);
-    ASSERT_FALSE(spans.empty());
+    ASSERT_EQ(spans.size(), 1u);
     const double start = spans[0].start;
+    // The fade, not the end of the second of tone, silenced it.
+    EXPECT_LT(spans[0].Length(), 0.85);
     const double early = audio_test::RmsLevel(rec, start, start + 0.05);
-    const double middle = audio_test::RmsLevel(rec, start + 0.2, start + 0.25);
-    const double late = audio_test::RmsLevel(rec, start + 0.6, start + 0.7);
     EXPECT_GT(early, 0.1);
-    EXPECT_LT(middle, early * 0.9);
-    EXPECT_GT(middle, early * 0.1);
-    EXPECT_LT(late, early * 0.02);
+    // It falls in steps, never rising, through levels between loud and silent.
+    bool between = false;
+    double previous = early;
+    for (double t = start + 0.05; t + 0.05 <= spans[0].end; t += 0.05) {
+        const double level = audio_test::RmsLevel(rec, t, t + 0.05);
+        EXPECT_LT(level, previous * 1.05 + 0.002) << t - start;
+        between = between || (level > early * 0.1 && level < early * 0.9);
+        previous = level;
+    }
+    EXPECT_TRUE(between);
+    EXPECT_LT(audio_test::RmsLevel(rec, spans[0].end, spans[0].end + 0.1), early * 0.02);
+}
+
+// Play while playing starts the music again from its beginning on the thread that already runs.
+TEST_F(AudioPlayerTest, PlayWhilePlayingRestartsOnTheSameThread) {
+    AudioPlayer player;
+    ASSERT_TRUE(LoadTone(player, 494, 0.5));
+    player.Play(false);
+    ASSERT_TRUE(audio_test::WaitFor([&] { return player.GetPlayTime() >= 0.15; }, 3.0));
+    const uint32_t thread = player.GetThreadId();
+    const double before = player.GetPlayTime();
+    player.Play(false);
+    EXPECT_EQ(player.GetThreadId(), thread);
+    EXPECT_LT(player.GetPlayTime(), before);
+    EXPECT_EQ(player.GetPlayerState(), AudioPlayerPlaying);
+    ASSERT_TRUE(WaitIdle(player));
+    ASSERT_TRUE(WaitSilent(player));
+    const audio_test::Recording rec = Finish();
+    const std::vector<audio_test::Span> spans = audio_test::SoundSpans(rec);
+    ASSERT_FALSE(spans.empty());
+    // At least 0.15 s of the first start, then the whole file once more.
+    double sounding = 0;
+    for (const audio_test::Span& span : spans)
+        sounding += span.Length();
+    EXPECT_GT(sounding, 0.15 + 0.5 - 0.04);
+    EXPECT_LT(sounding, 1.0 + 0.04);
+    EXPECT_NEAR(audio_test::ZeroCrossingFrequency(rec, spans[0].start + 0.02, spans[0].end - 0.02), 494, 4.94);
+}
+
+TEST_F(AudioPlayerTest, CloseWhilePlayingStopsTheThreadAndEmptiesThePlayer) {
+    AudioPlayer player;
+    ASSERT_TRUE(LoadTone(player, 440, 0.3));
+    player.Play(true);
+    ASSERT_TRUE(audio_test::WaitFor([&] { return player.GetPlayTime() > 0; }, 3.0));
+    player.Close(); // returns: the thread is stopped first
+    EXPECT_EQ(player.GetPlayerState(), AudioPlayerIdle);
+    EXPECT_NE(player.State, AL_PLAYING);
+    EXPECT_EQ(double(player.TotalTime), 0.0);
+    player.Play(true); // nothing without music
+    EXPECT_EQ(player.GetPlayerState(), AudioPlayerIdle);
+    EXPECT_EQ(player.GetPlayTime(), 0.0);
+    EXPECT_NE(player.State, AL_PLAYING);
+    // It can be filled again.
+    EXPECT_TRUE(LoadTone(player, 440, 0.3));
 }
 
 TEST_F(AudioPlayerTest, StopReturnsWhilePausedAndPlayStartsAFreshThread) {
@@ -241,14 +293,19 @@ struct StandInCase {
     const char* folder;
     bool loads;
     double interval;
+    uint32_t chunk;
 };
+
+void PrintTo(const StandInCase& c, std::ostream* out) {
+    *out << c.folder;
+}
 
 class AudioPlayerStandInTest : public AudioPlayerTest, public ::testing::WithParamInterface<StandInCase> {
 protected:
     void SetUp() override { StartAudio(std::string(ORVEX_TEST_BIN_DIR) + "/fakedecoders/" + GetParam().folder); }
 };
 
-// The stand-ins stream 0.4 s of tone whatever they report as the length.
+// The stand-ins stream 0.4 s of a 22050 Hz mono tone whatever they report as the length.
 TEST_P(AudioPlayerStandInTest, LoadsOnlyWithAHandleAndKeepsTheRefillIntervalBounded) {
     const StandInCase& c = GetParam();
     AudioPlayer player;
@@ -263,6 +320,7 @@ TEST_P(AudioPlayerStandInTest, LoadsOnlyWithAHandleAndKeepsTheRefillIntervalBoun
         return;
     }
     EXPECT_DOUBLE_EQ(player.GetRefillInterval(), c.interval);
+    EXPECT_EQ(player.GetChunkSize(), c.chunk);
     player.Play(false);
     ASSERT_TRUE(WaitIdle(player));
     ASSERT_TRUE(WaitSilent(player));
@@ -279,11 +337,17 @@ TEST_P(AudioPlayerStandInTest, LoadsOnlyWithAHandleAndKeepsTheRefillIntervalBoun
 }
 
 const StandInCase StandInCases[] = {
-    {"nullhandle", false, 0},
-    {"negativetime", true, 0.1},
-    {"zerotime", true, 0.1},
+    {"nullhandle", false, 0, 0},
+    // An unknown, zero or negative length gets the default interval; a tiny one the lower bound.
+    {"negativetime", true, 0.1, 4410},
+    {"zerotime", true, 0.1, 4410},
+    {"nantime", true, 0.1, 4410},
+    {"tinytime", true, 0.005, 4410},
+    // 22050 bytes a second: (22050 + 9) / 10.
+    {"mono8", true, 0.1, 2205},
 };
 
-INSTANTIATE_TEST_SUITE_P(Decoders, AudioPlayerStandInTest, ::testing::ValuesIn(StandInCases));
+INSTANTIATE_TEST_SUITE_P(Decoders, AudioPlayerStandInTest, ::testing::ValuesIn(StandInCases),
+                         [](const ::testing::TestParamInfo<StandInCase>& info) { return info.param.folder; });
 
 } // namespace

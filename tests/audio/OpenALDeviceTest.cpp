@@ -86,6 +86,8 @@ TEST_F(OpenALDeviceTest, CheckALErrorReadsTheErrorOfTheCallItFollows) {
     const char16_t* text = CheckALError(__FILE__, line);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::u16string(text), u"无效的名称");
+    EXPECT_EQ(std::u16string(ALErrorText), u"无效的名称");
+    EXPECT_EQ(std::u16string(ALErrorSource), orvex_test::ToU16(__FILE__));
     EXPECT_TRUE(log.Has(std::string("OpenAL错误<") + __FILE__ + "><" + std::to_string(line) + ">:无效的名称"))
         << log.Dump();
 }

@@ -3,6 +3,7 @@
 //   FAKEDEC_NULL_HANDLE   Open gives no handle and Load no sound
 //   FAKEDEC_TOTAL_TIME=t  streams FAKEDEC_SECONDS of a 660 Hz mono 16-bit tone at 22050 Hz but reports t
 //                         as its total time
+//   FAKEDEC_MONO8         streams the same tone as 8-bit unsigned samples
 #include "audio/AudioDecoderInterface.h"
 
 #include <cmath>
@@ -21,13 +22,28 @@ struct Tone {
     int32_t frames = int32_t(FAKEDEC_SECONDS * Rate);
 };
 
-int32_t Render(Tone* tone, int16_t* out, int32_t count) {
+#ifdef FAKEDEC_MONO8
+constexpr int32_t Format = vyx::AudioFormatMono8;
+constexpr int32_t SampleBytes = 1;
+#else
+constexpr int32_t Format = vyx::AudioFormatMono16;
+constexpr int32_t SampleBytes = 2;
+#endif
+
+// Renders up to bytes of the tone; the bytes written.
+int32_t Render(Tone* tone, void* out, int32_t bytes) {
     int32_t n = 0;
+    const int32_t count = bytes / SampleBytes;
     while (n < count && tone->frame < tone->frames) {
-        out[n++] = int16_t(12000 * std::sin(2 * M_PI * 660.0 * tone->frame / Rate));
+        const double value = std::sin(2 * M_PI * 660.0 * tone->frame / Rate);
+        if (SampleBytes == 1)
+            static_cast<uint8_t*>(out)[n] = uint8_t(128 + int(value * 47));
+        else
+            static_cast<int16_t*>(out)[n] = int16_t(12000 * value);
+        ++n;
         ++tone->frame;
     }
-    return n;
+    return n * SampleBytes;
 }
 
 bool Load(const void*, int32_t, int32_t* format, void** pcm, int32_t* pcmSize, int32_t* frequency, bool*) {
@@ -39,10 +55,10 @@ bool Load(const void*, int32_t, int32_t* format, void** pcm, int32_t* pcmSize, i
     return false;
 #else
     Tone tone;
-    int16_t* block = static_cast<int16_t*>(std::malloc(size_t(tone.frames) * 2));
-    *pcmSize = Render(&tone, block, tone.frames) * 2;
+    void* block = std::malloc(size_t(tone.frames) * SampleBytes);
+    *pcmSize = Render(&tone, block, tone.frames * SampleBytes);
     *pcm = block;
-    *format = vyx::AudioFormatMono16;
+    *format = Format;
     *frequency = Rate;
     return true;
 #endif
@@ -59,7 +75,7 @@ void* Open(const void*, int32_t, int32_t* format, int32_t* frequency, double* to
     (void)totalSeconds;
     return nullptr;
 #else
-    *format = vyx::AudioFormatMono16;
+    *format = Format;
     *frequency = Rate;
 #ifdef FAKEDEC_TOTAL_TIME
     *totalSeconds = FAKEDEC_TOTAL_TIME;
@@ -75,7 +91,7 @@ void Close(void* handle) {
 }
 
 int32_t Read(void* handle, void* buffer, int32_t size) {
-    return Render(static_cast<Tone*>(handle), static_cast<int16_t*>(buffer), size / 2) * 2;
+    return Render(static_cast<Tone*>(handle), buffer, size);
 }
 
 void Restart(void* handle) {
