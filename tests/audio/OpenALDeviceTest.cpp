@@ -262,6 +262,18 @@ const FallbackCase FallbackCases[] = {
      "",
      "open:Fake Default;close:Fake Default;open:Fake Second;close:Fake Second;open:Fake Second;context;",
      "Fake Second"},
+    // Without an enumeration there is no list to walk.
+    {"noenum", nullptr, true, true, {"取得的OpenAL设备列表为空！"}, "", "open:;context;", "Fake Default"},
+    // A device without a version is listed as OpenAL 1.0; a claimed X-RAM is never used.
+    {"extras",
+     "Fake Second",
+     true,
+     true,
+     {"OpenAL设备: <Fake Default>,支持OpenAL特性版本: 1.1",
+      "OpenAL设备: <Fake Second>,不支持版本获取，按OpenAL 1.0标准执行", "           X-RAM支持: 否"},
+     "",
+     "open:Fake Default;close:Fake Default;open:Fake Second;close:Fake Second;open:Fake Second;context;",
+     "Fake Second"},
 };
 
 INSTANTIATE_TEST_SUITE_P(StandIns, OpenALFallbackTest, ::testing::ValuesIn(FallbackCases));

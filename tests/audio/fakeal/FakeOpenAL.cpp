@@ -6,6 +6,7 @@
 //   FAKEAL_NO_DEVICE     every open fails
 //   FAKEAL_NO_CONTEXT    alcCreateContext gives null
 //   FAKEAL_NO_CURRENT    alcMakeContextCurrent refuses
+//   FAKEAL_EXTRAS        "Fake Second" gives no version, and the devices claim "EAX-RAM"
 // Every variant also streams: buffers and a source whose queued buffers count as played at once, so
 // a music player can run on it; a buffer name it never made fails with an error that stays pending
 // for 2 ms, long enough for another thread to read it if the engine let it.
@@ -66,6 +67,9 @@ FAKE_EXPORT char alcIsExtensionPresent(void*, const char* name) {
     (void)name;
     return 0;
 #else
+#ifdef FAKEAL_EXTRAS
+    if (name && std::strcmp(name, "EAX-RAM") == 0) return 1;
+#endif
     return name && std::strcmp(name, "ALC_ENUMERATION_EXT") == 0;
 #endif
 }
@@ -121,8 +125,16 @@ FAKE_EXPORT void alcDestroyContext(void* context) {
     delete static_cast<FakeContext*>(context);
 }
 
-FAKE_EXPORT void alcGetIntegerv(void*, int param, int size, int* values) {
+FAKE_EXPORT void alcGetIntegerv(void* device, int param, int size, int* values) {
     if (size < 1 || !values) return;
+#ifdef FAKEAL_EXTRAS
+    if (device && static_cast<FakeDevice*>(device)->name == "Fake Second" && param == 0x1000) {
+        *values = 0;
+        return;
+    }
+#else
+    (void)device;
+#endif
     if (param == 0x1000)
         *values = 1;
     else if (param == 0x1001)
