@@ -46,8 +46,8 @@ bool Thread::Start(int32_t priority) {
     if (priority != ThreadPriorityStored) priority_ = priority;
     // The handle and the priority are stored before the body runs, so the body sees itself as live
     // and current; nothing here touches the object afterwards, since a body may delete it.
-    return platform::CreateThread(&Thread::ThreadEntry, this, &threadId_, &handle_,
-                                  ThreadPriorityValue(priority_)) != nullptr;
+    return platform::CreateThread(&Thread::ThreadEntry, this, &threadId_, &handle_, ThreadPriorityValue(priority_)) !=
+           nullptr;
 }
 
 void Thread::Cancel() {
