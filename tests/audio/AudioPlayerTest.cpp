@@ -171,12 +171,13 @@ TEST_F(AudioPlayerTest, FadeFallsToSilence) {
     const double start = spans[0].start;
     // The fade, not the end of the second of tone, silenced it.
     EXPECT_LT(spans[0].Length(), 0.85);
-    const double early = audio_test::RmsLevel(rec, start, start + 0.05);
+    // The first 10 ms window may hold the onset only in part.
+    const double early = audio_test::RmsLevel(rec, start + 0.01, start + 0.06);
     EXPECT_GT(early, 0.1);
     // It falls in steps, never rising, through levels between loud and silent.
     bool between = false;
     double previous = early;
-    for (double t = start + 0.05; t + 0.05 <= spans[0].end; t += 0.05) {
+    for (double t = start + 0.06; t + 0.05 <= spans[0].end; t += 0.05) {
         const double level = audio_test::RmsLevel(rec, t, t + 0.05);
         EXPECT_LT(level, previous * 1.05 + 0.002) << t - start;
         between = between || (level > early * 0.1 && level < early * 0.9);
