@@ -188,6 +188,29 @@ TEST_F(AudioBufferTest, APlayerLeavesNoBufferBehind) {
     }
 }
 
+TEST_F(AudioBufferTest, AMissingDecoderIsReportedOnceAndLeavesBuffersAndPlayersEmpty) {
+    orvex_test::TempDir empty;
+    ReleaseAudioPlugIns();
+    SetString(GlobalStringId::PlugInPath, orvex_test::ToU16(empty.Path()).c_str());
+    const std::string ogg = audio_test::OggFile(audio_test::MakeTone(440, 0.2, 22050, 1), 22050, 1);
+    for (int round = 0; round < 2; ++round) {
+        AudioBuffer buffer;
+        EXPECT_FALSE(buffer.Load(ogg.data(), int(ogg.size()), AudioFileVorbisOGG));
+        EXPECT_FALSE(buffer.Ok);
+        EXPECT_EQ(buffer.Index, 0u);
+        AudioPlayer player;
+        MemStream stream;
+        stream.Write(ogg.data(), int(ogg.size()));
+        stream.Position = 0;
+        EXPECT_FALSE(player.Load(&stream, AudioFileVorbisOGG));
+        EXPECT_EQ(double(player.TotalTime), 0.0);
+        player.Play(false); // an empty player ignores it
+        EXPECT_EQ(player.GetPlayerState(), AudioPlayerIdle);
+    }
+    // The failure is remembered: its line comes once.
+    EXPECT_EQ(log.Count("加载插件<VorbisOGG>失败!"), 1) << log.Dump();
+}
+
 // The game's way: effects and music read from package members.
 TEST_F(AudioBufferTest, EffectsAndMusicLoadFromPackageMembers) {
     const std::string ogg = audio_test::OggFile(audio_test::MakeTone(440, 0.2, 22050, 1), 22050, 1);
