@@ -1,6 +1,6 @@
 // Effects through buffers and sources, recorded by OpenAL Soft's wave writer and measured.
 #include "AudioTestSupport.h"
-#include "fixtures/TempDir.h"
+#include "WaveRecordingTest.h"
 
 #include "audio/AudioBuffer.h"
 #include "audio/AudioSource.h"
@@ -16,34 +16,11 @@ namespace {
 
 constexpr int Rate = 44100;
 
-class AudioEffectTest : public ::testing::Test {
+class AudioEffectTest : public audio_test::WaveRecordingTest {
 protected:
-    void SetUp() override {
-        wave = dir.File("out.wav");
-        ASSERT_TRUE(dir.WriteFile("alsoft.conf", audio_test::OpenALConfig(wave)));
-        audio_test::UseOpenALConfig(dir.File("alsoft.conf"));
-        SetString(GlobalStringId::PlugInPath, orvex_test::ToU16(ORVEX_TEST_PLUGIN_DIR).c_str());
-        ASSERT_TRUE(InitOpenAL(nullptr, nullptr, false)) << log.Dump();
-    }
-    void TearDown() override {
-        ReleaseAudioPlugIns();
-        CloseOpenAL();
-        SetString(GlobalStringId::PlugInPath, nullptr);
-    }
-    // Closes the device, which finishes the wave file, and reads it back.
-    audio_test::Recording Finish() {
-        CloseOpenAL();
-        audio_test::Recording recording;
-        EXPECT_TRUE(audio_test::ReadRecording(wave, recording));
-        return recording;
-    }
     static void WaitUntilStopped(AudioSource& source) {
         EXPECT_TRUE(audio_test::WaitFor([&] { return source.State != AL_PLAYING; }, 3.0));
     }
-
-    orvex_test::TempDir dir;
-    audio_test::LogCapture log;
-    std::string wave;
 };
 
 TEST_F(AudioEffectTest, OggEffectSoundsAtItsFrequencyAndFollowsTheGain) {

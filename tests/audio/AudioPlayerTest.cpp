@@ -1,7 +1,7 @@
 // The streaming music player, recorded by OpenAL Soft's wave writer: length, loop, pause, fade and
 // stop; and the stand-in decoders for the lengths a real stream does not report.
 #include "AudioTestSupport.h"
-#include "fixtures/TempDir.h"
+#include "WaveRecordingTest.h"
 
 #include "audio/AudioPlayer.h"
 #include "audio/OpenALDevice.h"
@@ -20,27 +20,8 @@ namespace {
 
 constexpr int Rate = 44100;
 
-class AudioPlayerTest : public ::testing::Test {
+class AudioPlayerTest : public audio_test::WaveRecordingTest {
 protected:
-    void SetUp() override { StartAudio(ORVEX_TEST_PLUGIN_DIR); }
-    void StartAudio(const std::string& plugInFolder) {
-        wave = dir.File("out.wav");
-        ASSERT_TRUE(dir.WriteFile("alsoft.conf", audio_test::OpenALConfig(wave)));
-        audio_test::UseOpenALConfig(dir.File("alsoft.conf"));
-        SetString(GlobalStringId::PlugInPath, orvex_test::ToU16(plugInFolder).c_str());
-        ASSERT_TRUE(InitOpenAL(nullptr, nullptr, false)) << log.Dump();
-    }
-    void TearDown() override {
-        ReleaseAudioPlugIns();
-        CloseOpenAL();
-        SetString(GlobalStringId::PlugInPath, nullptr);
-    }
-    audio_test::Recording Finish() {
-        CloseOpenAL();
-        audio_test::Recording recording;
-        EXPECT_TRUE(audio_test::ReadRecording(wave, recording));
-        return recording;
-    }
     // Loads a tone as Ogg music through a memory stream.
     bool LoadTone(AudioPlayer& player, double frequency, double seconds, int channels = 2) {
         const std::string ogg =
@@ -56,10 +37,6 @@ protected:
     static bool WaitSilent(AudioPlayer& player) {
         return audio_test::WaitFor([&] { return player.State != AL_PLAYING; }, 2.0);
     }
-
-    orvex_test::TempDir dir;
-    audio_test::LogCapture log;
-    std::string wave;
 };
 
 TEST_F(AudioPlayerTest, WithoutLoopPlaysTheFileOnceAndGoesIdle) {
