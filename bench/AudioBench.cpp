@@ -1,5 +1,7 @@
 // Speed of the Ogg Vorbis decoder plug-in against real time, and the processor time the music thread
 // takes while it streams (on OpenAL Soft's null backend).
+#include "AudioTestSupport.h"
+
 #include "audio/AudioPlayer.h"
 #include "audio/AudioPlugIns.h"
 #include "audio/OpenALDevice.h"
@@ -8,10 +10,10 @@
 #include "foundation/PlugInManager.h"
 
 #include <benchmark/benchmark.h>
-#include <vorbis/vorbisenc.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -28,62 +30,16 @@ constexpr double Seconds = 10.0;
 // Ten seconds of a stereo chord, encoded once.
 const std::string& MusicFile() {
     static const std::string file = [] {
-        std::string out;
-        vorbis_info info;
-        vorbis_info_init(&info);
-        vorbis_encode_init_vbr(&info, 2, Rate, 0.4f);
-        vorbis_comment comment;
-        vorbis_comment_init(&comment);
-        vorbis_dsp_state dsp;
-        vorbis_block block;
-        vorbis_analysis_init(&dsp, &info);
-        vorbis_block_init(&dsp, &block);
-        ogg_stream_state stream;
-        ogg_stream_init(&stream, 7);
-        ogg_packet h1, h2, h3;
-        vorbis_analysis_headerout(&dsp, &comment, &h1, &h2, &h3);
-        ogg_stream_packetin(&stream, &h1);
-        ogg_stream_packetin(&stream, &h2);
-        ogg_stream_packetin(&stream, &h3);
-        ogg_page page;
-        auto append = [&out](const ogg_page& p) {
-            out.append(reinterpret_cast<const char*>(p.header), size_t(p.header_len));
-            out.append(reinterpret_cast<const char*>(p.body), size_t(p.body_len));
-        };
-        while (ogg_stream_flush(&stream, &page))
-            append(page);
-        const int frames = int(Seconds * Rate);
-        for (int done = 0; done <= frames;) {
-            const int chunk = std::min(4096, frames - done);
-            if (chunk > 0) {
-                float** buffer = vorbis_analysis_buffer(&dsp, chunk);
-                for (int i = 0; i < chunk; ++i) {
-                    const double t = double(done + i) / Rate;
-                    buffer[0][i] = float(0.3 * std::sin(2 * M_PI * 440 * t) + 0.2 * std::sin(2 * M_PI * 554.37 * t));
-                    buffer[1][i] = float(0.3 * std::sin(2 * M_PI * 659.25 * t) + 0.2 * std::sin(2 * M_PI * 880 * t));
-                }
-            }
-            vorbis_analysis_wrote(&dsp, chunk);
-            done += chunk > 0 ? chunk : 1;
-            while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-                vorbis_analysis(&block, nullptr);
-                vorbis_bitrate_addblock(&block);
-                ogg_packet packet;
-                while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-                    ogg_stream_packetin(&stream, &packet);
-                    while (ogg_stream_pageout(&stream, &page))
-                        append(page);
-                }
-            }
+        const size_t frames = size_t(Seconds * Rate);
+        std::vector<int16_t> samples(frames * 2);
+        for (size_t i = 0; i < frames; ++i) {
+            const double t = double(i) / Rate;
+            const double left = 0.3 * std::sin(2 * M_PI * 440 * t) + 0.2 * std::sin(2 * M_PI * 554.37 * t);
+            const double right = 0.3 * std::sin(2 * M_PI * 659.25 * t) + 0.2 * std::sin(2 * M_PI * 880 * t);
+            samples[2 * i] = int16_t(std::lround(left * 32767.0));
+            samples[2 * i + 1] = int16_t(std::lround(right * 32767.0));
         }
-        while (ogg_stream_flush(&stream, &page))
-            append(page);
-        ogg_stream_clear(&stream);
-        vorbis_block_clear(&block);
-        vorbis_dsp_clear(&dsp);
-        vorbis_comment_clear(&comment);
-        vorbis_info_clear(&info);
-        return out;
+        return audio_test::OggFile(samples, Rate, 2, 0.4f);
     }();
     return file;
 }
