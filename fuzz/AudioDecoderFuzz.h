@@ -1,12 +1,15 @@
 // Drives one "Audio" decoder plug-in, linked into the fuzz program, on arbitrary bytes: the whole-file
 // decode, then the streaming decode in reads of changing sizes, a restart and a few reads more. What a
 // decoder hands back must be whole frames of one of the four formats, within the buffer it was given.
+// Also the main of the decoders' seed writers.
 #pragma once
 
 #include "audio/AudioDecoderInterface.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 extern "C" bool GetPlugInInterface(int32_t version, void* table);
@@ -82,6 +85,32 @@ inline int Run(const uint8_t* data, size_t size) {
         decoder.Restart(handle);
     }
     decoder.Close(handle);
+    return 0;
+}
+
+struct Seed {
+    const char* name;
+    std::string bytes;
+};
+
+// The seed writers' main: writes the seeds makeSeeds returns into the folder named by the only
+// argument. A seed that came out empty (its encoder failed) is an error.
+template <typename F> int WriteSeeds(int argc, char** argv, F makeSeeds) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    for (const Seed& seed : makeSeeds()) {
+        const std::string path = folder + "/" + seed.name;
+        FILE* f = seed.bytes.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+        bool ok = f && std::fwrite(seed.bytes.data(), 1, seed.bytes.size(), f) == seed.bytes.size();
+        if (f && std::fclose(f) != 0) ok = false;
+        if (!ok) {
+            std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), seed.name);
+            return 1;
+        }
+    }
     return 0;
 }
 

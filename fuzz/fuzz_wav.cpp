@@ -10,21 +10,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 #else
 
+#include "AudioDecoderFuzz.h"
 #include "AudioTestSupport.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
-void Put16(std::string& out, uint16_t v) {
-    out += char(v & 0xFF);
-    out += char(v >> 8);
-}
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, uint16_t(v & 0xFFFF));
-    Put16(out, uint16_t(v >> 16));
-}
+using audio_test::Put16;
+using audio_test::Put32;
 
 // An extensible header (a 40-byte "fmt " chunk whose sub-format names PCM) over 16-bit samples.
 std::string Extensible(const std::vector<int16_t>& samples, int rate, int channels) {
@@ -52,46 +46,26 @@ std::string Extensible(const std::vector<int16_t>& samples, int rate, int channe
     return out + body;
 }
 
-bool Write(const std::string& folder, const char* name, const std::string& bytes) {
-    const std::string path = folder + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = argv[1];
-    const std::vector<int16_t> mono = audio_test::MakeTone(1000, 0.05, 8000, 1);
-    const std::vector<int16_t> stereo = audio_test::MakeTone(500, 0.02, 22050, 2);
-    const std::string mono16 = audio_test::WavFile(mono, 8000, 1);
-    // A chunk ahead of "fmt " with an odd size and its pad byte.
-    const std::string listed = mono16.substr(0, 12) + "LIST" + std::string("\x03\0\0\0abc\0", 8) + mono16.substr(12);
-    const struct {
-        const char* name;
-        std::string bytes;
-    } seeds[] = {
-        {"mono16.wav", mono16},
-        {"stereo16.wav", audio_test::WavFile(stereo, 22050, 2)},
-        {"mono8.wav", audio_test::WavFile8(mono, 8000, 1)},
-        {"stereo8.wav", audio_test::WavFile8(stereo, 22050, 2)},
-        {"extensible.wav", Extensible(stereo, 22050, 2)},
-        {"listed.wav", listed},
-        {"cut.wav", mono16.substr(0, 44 + 301)},
-    };
-    for (const auto& seed : seeds) {
-        if (!Write(folder, seed.name, seed.bytes)) {
-            std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), seed.name);
-            return 1;
-        }
-    }
-    return 0;
+    return audio_fuzz::WriteSeeds(argc, argv, [] {
+        const std::vector<int16_t> mono = audio_test::MakeTone(1000, 0.05, 8000, 1);
+        const std::vector<int16_t> stereo = audio_test::MakeTone(500, 0.02, 22050, 2);
+        const std::string mono16 = audio_test::WavFile(mono, 8000, 1);
+        // A chunk ahead of "fmt " with an odd size and its pad byte.
+        const std::string listed =
+            mono16.substr(0, 12) + "LIST" + std::string("\x03\0\0\0abc\0", 8) + mono16.substr(12);
+        return std::vector<audio_fuzz::Seed>{
+            {"mono16.wav", mono16},
+            {"stereo16.wav", audio_test::WavFile(stereo, 22050, 2)},
+            {"mono8.wav", audio_test::WavFile8(mono, 8000, 1)},
+            {"stereo8.wav", audio_test::WavFile8(stereo, 22050, 2)},
+            {"extensible.wav", Extensible(stereo, 22050, 2)},
+            {"listed.wav", listed},
+            {"cut.wav", mono16.substr(0, 44 + 301)},
+        };
+    });
 }
 
 #endif

@@ -15,8 +15,6 @@
 
 namespace audio_test {
 
-namespace {
-
 void Put16(std::string& out, uint16_t v) {
     out += char(v & 0xFF);
     out += char(v >> 8);
@@ -25,6 +23,8 @@ void Put32(std::string& out, uint32_t v) {
     Put16(out, uint16_t(v & 0xFFFF));
     Put16(out, uint16_t(v >> 16));
 }
+
+namespace {
 
 std::string WavHeader(uint32_t dataBytes, int rate, int channels, int bits) {
     std::string out = "RIFF";

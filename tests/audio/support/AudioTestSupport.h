@@ -10,6 +10,10 @@
 
 namespace audio_test {
 
+// Appends a value little-endian, as the fields of a wave file are stored.
+void Put16(std::string& out, uint16_t v);
+void Put32(std::string& out, uint32_t v);
+
 // Interleaved 16-bit samples of a sine tone.
 std::vector<int16_t> MakeTone(double frequency, double seconds, int rate, int channels, double amplitude = 0.5);
 std::string WavFile(const std::vector<int16_t>& samples, int rate, int channels);
