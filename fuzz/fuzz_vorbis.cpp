@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 int main(int argc, char** argv) {
     return audio_fuzz::WriteSeeds(argc, argv, [] {
         const std::string mono = audio_test::OggFile(audio_test::MakeTone(440, 0.05, 8000, 1), 8000, 1, 0.0f);
-        const std::string stereo =
-            audio_test::OggFile(audio_test::MakeTone(660, 0.05, 22050, 2), 22050, 2, 0.0f);
+        const std::string stereo = audio_test::OggFile(audio_test::MakeTone(660, 0.05, 22050, 2), 22050, 2, 0.0f);
         return std::vector<audio_fuzz::Seed>{
             {"mono.ogg", mono},
             {"stereo.ogg", stereo},
