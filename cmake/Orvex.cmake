@@ -57,6 +57,11 @@ function(orvex_add_tests area)
         if(ARG_LABELS)
             list(APPEND props LABELS "${ARG_LABELS}")
         endif()
+        if("display" IN_LIST ARG_LABELS)
+            # Runs under the test run's own X server (see tests/CMakeLists.txt).
+            target_sources(${target} PRIVATE $<TARGET_OBJECTS:orvex_test_display>)
+            list(APPEND props FIXTURES_REQUIRED xvfb)
+        endif()
         gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin DISCOVERY_TIMEOUT 60
                              PROPERTIES ${props})
     endforeach()
