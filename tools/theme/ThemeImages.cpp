@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "tools/TDFWriter.h"
+#include "tools/PictureWriter.h"
 #include "tools/VaqWriter.h"
 
 namespace vyx {
@@ -105,15 +105,6 @@ ThemeImage Panel(std::u16string member, bool raised) {
     });
 }
 
-std::vector<uint8_t> TexTree(const ThemeImage& image) {
-    TDFWriter root;
-    root.AddInt32(u"宽", image.Width);
-    root.AddInt32(u"高", image.Height);
-    root.AddUInt8(u"色彩", image.ColorType);
-    root.AddData(u"象素数据", image.Pixels.data(), image.Pixels.size());
-    return root.Bytes();
-}
-
 } // namespace
 
 std::vector<ThemeImage> MakeThemeImages() {
@@ -174,7 +165,12 @@ std::vector<ThemeImage> MakeThemeImages() {
 std::vector<uint8_t> MakeThemePackage() {
     VaqWriter package;
     for (const ThemeImage& image : MakeThemeImages()) {
-        std::vector<uint8_t> tree = TexTree(image);
+        TexPicture picture;
+        picture.Width = image.Width;
+        picture.Height = image.Height;
+        picture.ColorType = image.ColorType;
+        picture.Pixels = image.Pixels;
+        std::vector<uint8_t> tree = TexBytes(picture);
         package.AddStored(image.Member, tree.data(), tree.size());
     }
     return package.Bytes();
