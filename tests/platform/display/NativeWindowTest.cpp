@@ -1,0 +1,212 @@
+// The window layer against the X server: what the window code above it relies on.
+#include "platform/NativeWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace vyx::platform;
+
+namespace {
+
+struct Seen {
+    uint32_t Id;
+    uintptr_t WParam;
+    intptr_t LParam;
+};
+std::vector<Seen> seen;
+
+intptr_t Record(NativeWindow* window, uint32_t id, uintptr_t wParam, intptr_t lParam) {
+    seen.push_back({id, wParam, lParam});
+    return DefWindowProc(window, id, wParam, lParam);
+}
+
+class NativeWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowClass c;
+        c.Style = CS_DBLCLKS;
+        c.Procedure = Record;
+        c.Name = u"Test Class";
+        ASSERT_TRUE(RegisterWindowClass(c));
+        seen.clear();
+    }
+    void TearDown() override {
+        if (window) DestroyWindow(window);
+        EXPECT_TRUE(UnregisterWindowClass(u"Test Class"));
+        FlushMessages();
+    }
+    NativeWindow* Make(uint32_t style = WS_CAPTION | WS_SYSMENU) {
+        WindowRect r{0, 0, 320, 200};
+        AdjustWindowRectEx(&r, style, false, 0);
+        window = CreateWindowEx(0, u"Test Class", u"Test", style, 10, 10, r.Right - r.Left, r.Bottom - r.Top);
+        return window;
+    }
+    void Drain() {
+        Message m;
+        while (PeekMessage(&m, true)) {
+            TranslateMessage(m);
+            DispatchMessage(m);
+        }
+    }
+    NativeWindow* window = nullptr;
+};
+
+TEST_F(NativeWindowTest, ClassNamesAreUniqueAndHeldByTheirWindows) {
+    WindowClass again;
+    again.Procedure = Record;
+    again.Name = u"Test Class";
+    EXPECT_FALSE(RegisterWindowClass(again));
+    ASSERT_NE(Make(), nullptr);
+    EXPECT_FALSE(UnregisterWindowClass(u"Test Class"));
+    EXPECT_EQ(CreateWindowEx(0, u"No Such Class", u"", WS_POPUP, 0, 0, 10, 10), nullptr);
+}
+
+TEST_F(NativeWindowTest, FrameArithmetic) {
+    struct Case {
+        uint32_t style, exStyle;
+        int width, height;
+    } cases[] = {
+        {WS_POPUP, 0, 800, 600},
+        {WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW, 806, 625},
+        {WS_CAPTION | WS_THICKFRAME, 0, 808, 627},
+    };
+    for (const Case& c : cases) {
+        WindowRect r{0, 0, 800, 600};
+        AdjustWindowRectEx(&r, c.style, false, c.exStyle);
+        EXPECT_EQ(r.Right - r.Left, c.width) << std::hex << c.style;
+        EXPECT_EQ(r.Bottom - r.Top, c.height) << std::hex << c.style;
+    }
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+}
+
+TEST_F(NativeWindowTest, ShowSendsActivationAndSizeBeforeItReturns) {
+    ASSERT_NE(Make(), nullptr);
+    int w = 0, h = 0;
+    GetClientSize(window, &w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    EXPECT_TRUE(seen.empty()); // created hidden: nothing yet
+    ShowWindow(window, SW_SHOW);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].Id, WM_ACTIVATE);
+    EXPECT_EQ(LowWord(seen[0].WParam), WA_ACTIVE);
+    EXPECT_EQ(seen[1].Id, WM_SIZE);
+    EXPECT_EQ(seen[1].LParam, MakeLParam(320, 200));
+}
+
+TEST_F(NativeWindowTest, MinimiseAndRestoreAreReportedAsSizes) {
+    ASSERT_NE(Make(), nullptr);
+    ShowWindow(window, SW_SHOW);
+    Drain();
+    seen.clear();
+    InjectMinimize(window, true);
+    Drain();
+    InjectMinimize(window, false);
+    Drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].Id, WM_SIZE);
+    EXPECT_EQ(seen[0].WParam, SIZE_MINIMIZED);
+    EXPECT_EQ(seen[0].LParam, 0);
+    EXPECT_EQ(seen[1].WParam, SIZE_RESTORED);
+    EXPECT_EQ(seen[1].LParam, MakeLParam(320, 200));
+}
+
+TEST_F(NativeWindowTest, CloseHidesAndMarksTheWindowUntilItIsDestroyed) {
+    ASSERT_NE(Make(), nullptr);
+    ShowWindow(window, SW_SHOW);
+    PostMessage(window, WM_CLOSE, 0, 0);
+    Drain();
+    EXPECT_TRUE(IsWindowClosed(window));
+    EXPECT_TRUE(DestroyWindow(window));
+    EXPECT_FALSE(DestroyWindow(window)); // a handle of a destroyed window: the call simply fails
+    EXPECT_FALSE(ShowWindow(window, SW_SHOW));
+    window = nullptr;
+}
+
+TEST_F(NativeWindowTest, QuitMessageHasNoWindowAndOtherMessagesKeepTheirOrder) {
+    ASSERT_NE(Make(), nullptr);
+    PostMessage(window, WM_USER, 1, 2);
+    PostQuitMessage(3);
+    Message m;
+    ASSERT_TRUE(PeekMessage(&m, true));
+    EXPECT_EQ(m.Id, WM_USER);
+    ASSERT_TRUE(PeekMessage(&m, true));
+    EXPECT_EQ(m.Id, WM_QUIT);
+    EXPECT_EQ(m.Window, nullptr);
+    EXPECT_EQ(m.WParam, 3u);
+    EXPECT_FALSE(PeekMessage(&m, true));
+    const int waits = WaitMessageCalls();
+    PostMessage(window, WM_USER, 0, 0);
+    WaitMessage(); // returns at once: a message is waiting
+    EXPECT_EQ(WaitMessageCalls(), waits + 1);
+}
+
+TEST_F(NativeWindowTest, KeysGiveTheirCharacterMessages) {
+    ASSERT_NE(Make(), nullptr);
+    struct Case {
+        uint32_t id, vk, modifiers;
+        uint32_t charId;
+        uintptr_t unit; // 0: no character
+    } cases[] = {
+        {WM_KEYDOWN, VK_RETURN, 0, WM_CHAR, 0x0D},
+        {WM_KEYDOWN, VK_BACK, 0, WM_CHAR, 0x08},
+        {WM_KEYDOWN, VK_ESCAPE, 0, WM_CHAR, 0x1B},
+        {WM_KEYDOWN, VK_TAB, 0, WM_CHAR, 0x09},
+        {WM_KEYDOWN, 'A', MK_CONTROL, WM_CHAR, 0x01},
+        {WM_KEYDOWN, 'Z', MK_CONTROL, WM_CHAR, 0x1A},
+        {WM_SYSKEYDOWN, VK_RETURN, ModifierAlt, WM_SYSCHAR, 0x0D},
+        {WM_KEYDOWN, 'A', 0, 0, 0}, // typed text brings its own characters
+        {WM_KEYDOWN, VK_F1, MK_CONTROL, 0, 0},
+        {WM_KEYUP, VK_RETURN, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        FlushMessages();
+        Message key;
+        key.Window = window;
+        key.Id = c.id;
+        key.WParam = c.vk;
+        key.Modifiers = c.modifiers;
+        EXPECT_EQ(TranslateMessage(key), c.unit != 0) << c.vk;
+        Message m;
+        if (c.unit) {
+            ASSERT_TRUE(PeekMessage(&m, true));
+            EXPECT_EQ(m.Id, c.charId);
+            EXPECT_EQ(m.WParam, c.unit);
+        }
+    }
+}
+
+TEST_F(NativeWindowTest, DisplayModesMustBeOfferedExactly) {
+    EXPECT_FALSE(ChangeDisplayMode(800, 600, 32, 60)); // the test server offers 1024 x 768 only
+    EXPECT_FALSE(ChangeDisplayMode(1024, 768, 16, 0));
+    EXPECT_TRUE(ChangeDisplayMode(1024, 768, 32, 60));
+}
+
+TEST_F(NativeWindowTest, PixelFormatAndContext) {
+    ASSERT_NE(Make(), nullptr);
+    PixelFormat f;
+    f.DepthBits = 32; // more than the server has: the nearest format is taken
+    const int format = ChoosePixelFormat(window, f);
+    ASSERT_GT(format, 0);
+    ASSERT_TRUE(SetPixelFormat(window, format));
+    EXPECT_FALSE(SetPixelFormat(window, format)); // once per window
+    NativeContext* context = CreateContext(window);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(MakeCurrent(window, context));
+    EXPECT_TRUE(HasMultisampleExtension());
+    f.Samples = 64;
+    EXPECT_EQ(ChooseMultisampleFormat(window, f), 0);
+    void* gl = LoadOpenGLLibrary();
+    ASSERT_NE(gl, nullptr);
+    auto swap = reinterpret_cast<SwapBuffersFunction>(OpenGLLibrarySymbol(gl, "SwapBuffers"));
+    ASSERT_NE(swap, nullptr);
+    EXPECT_TRUE(swap(window));
+    EXPECT_EQ(OpenGLLibrarySymbol(gl, "Nothing"), nullptr);
+    FreeOpenGLLibrary(gl);
+    EXPECT_TRUE(MakeCurrent(nullptr, nullptr));
+    EXPECT_TRUE(DeleteContext(context));
+}
+
+} // namespace
