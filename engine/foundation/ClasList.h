@@ -46,16 +46,17 @@ public:
         objects.Clear();
     }
 
-    // Takes the object out of its class lists and the owning list without deleting it.
-    virtual void Unlink(T* object) {
+    // Takes the object out of its class lists and the owning list without deleting it; false when the
+    // owning list did not hold it.
+    virtual bool Unlink(T* object) {
         LeaveClasses(object);
-        objects.Unlink(object);
+        return objects.Unlink(object);
     }
 
     // As Unlink, but the owning list deletes the object.
-    virtual void Delete(T* object) {
+    virtual bool Delete(T* object) {
         LeaveClasses(object);
-        objects.DeleteObject(object);
+        return objects.DeleteObject(object);
     }
 
     // Empties every class list and the owning list, deleting nothing.
