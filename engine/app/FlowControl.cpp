@@ -159,7 +159,8 @@ void FlowControl::ChangeState(FlowObjectState value) {
         Clear();
         state = FlowObjectState::Exit;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

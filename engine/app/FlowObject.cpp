@@ -65,9 +65,9 @@ bool FlowObject::MouseWheel(int x, int y, int delta) {
     return ControlThenClosure(Control.MouseWheel(x, y, delta), OnMouseWheel, x, y, delta);
 }
 
-#define VYX_FLOW_POINTER(Event)                                                                                  \
-    bool FlowObject::Event(int x, int y, MouseFlags flags) {                                                     \
-        return ControlThenClosure(Control.Event(x, y, flags), On##Event, x, y, flags);                           \
+#define VYX_FLOW_POINTER(Event)                                                                                        \
+    bool FlowObject::Event(int x, int y, MouseFlags flags) {                                                           \
+        return ControlThenClosure(Control.Event(x, y, flags), On##Event, x, y, flags);                                 \
     }
 VYX_FLOW_POINTER(LeftDown)
 VYX_FLOW_POINTER(LeftUp)

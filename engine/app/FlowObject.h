@@ -109,8 +109,8 @@ protected:
     FlowObjectState state = FlowObjectState::Init;
 
 private:
-    template <typename Handler, typename... Args> bool ControlThenClosure(bool handled, const Handler& closure,
-                                                                        Args... args);
+    template <typename Handler, typename... Args>
+    bool ControlThenClosure(bool handled, const Handler& closure, Args... args);
     template <typename Handler, typename ControlCall, typename... Args>
     bool InOrderB(ControlCall control, const Handler& closure, Args... args);
 };

@@ -1,18 +1,19 @@
 #include "app/GUIObject.h"
 
-#include "app/ObjectCanvas.h"
 #include "app/ObjectControl.h"
 #include "foundation/Core.h"
+#include "render/Canvas.h"
+#include "render/StateCache.h"
 
 namespace vyx {
 
 GUIObject::GUIObject() {
     AddAttributes(ObjectGUI);
     Name = u"GuiObject";
-    width = float(CanvasWidth());
-    height = float(CanvasHeight());
-    Scope[2] = CanvasWidth();
-    Scope[3] = CanvasHeight();
+    width = float(GetCanvasWidth());
+    height = float(GetCanvasHeight());
+    Scope[2] = GetCanvasWidth();
+    Scope[3] = GetCanvasHeight();
     Font = static_cast<TileFont*>(GetPointer(GlobalPointerId::DefaultTileFont));
 
     Align.Bind(this, &GUIObject::GetAlign, &GUIObject::GUISetAlign);
@@ -61,10 +62,10 @@ void GUIObject::DrawObject() {
         Draw();
         return;
     }
-    PushModelView();
-    TranslateModelView(left, top);
+    PushMatrix(GL_MODELVIEW);
+    TranslateMatrix(left, top, 0);
     Draw();
-    PopModelView();
+    PopMatrix(GL_MODELVIEW);
 }
 
 float GUIObject::GetWidth() const {

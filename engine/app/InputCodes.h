@@ -148,17 +148,28 @@ constexpr MouseFlags& operator|=(MouseFlags& a, MouseFlags b) {
 // button itself: the arrows, Enter, Esc, Page Up and Down, Home and End; KeyNone for every other button.
 constexpr EngineKeyCode JoystickButtonKey(int button) {
     switch (button) {
-    case 1: return KeyArrowUp;
-    case 2: return KeyArrowDown;
-    case 3: return KeyArrowLeft;
-    case 4: return KeyArrowRight;
-    case 6: return KeyEnter;
-    case 7: return KeyEscape;
-    case 9: return KeyPageUp;
-    case 10: return KeyPageDown;
-    case 11: return KeyHome;
-    case 12: return KeyEnd;
-    default: return KeyNone;
+    case 1:
+        return KeyArrowUp;
+    case 2:
+        return KeyArrowDown;
+    case 3:
+        return KeyArrowLeft;
+    case 4:
+        return KeyArrowRight;
+    case 6:
+        return KeyEnter;
+    case 7:
+        return KeyEscape;
+    case 9:
+        return KeyPageUp;
+    case 10:
+        return KeyPageDown;
+    case 11:
+        return KeyHome;
+    case 12:
+        return KeyEnd;
+    default:
+        return KeyNone;
     }
 }
 

@@ -17,13 +17,13 @@ class GUIObject;
 
 // The attribute bits of an object, set by the constructors of the classes that give them.
 enum ObjectAttribute : uint32_t {
-    ObjectEnumerable = 0x1,  // receives Update every frame
-    ObjectVisual = 0x2,      // is drawn
+    ObjectEnumerable = 0x1, // receives Update every frame
+    ObjectVisual = 0x2,     // is drawn
     ObjectEventReceiver = 0x4,
     ObjectFlow = 0x8,
     ObjectContainer = 0x10,
-    ObjectUnmanaged = 0x20,  // set by no class: an owner with it is not told of a dying child; class 5 of a control
-    ObjectGUI = 0x40,        // has a rectangle and an alignment
+    ObjectUnmanaged = 0x20, // set by no class: an owner with it is not told of a dying child; class 5 of a control
+    ObjectGUI = 0x40,       // has a rectangle and an alignment
     ObjectRadio = 0x80,
     ObjectNavigable = 0x100, // takes part in keyboard focus navigation
 };

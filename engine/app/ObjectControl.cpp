@@ -2,9 +2,9 @@
 // draw passes, stacking order, centring and lookup by name.
 #include "app/ObjectControl.h"
 
-#include "app/ObjectCanvas.h"
 #include "app/RadioObject.h"
 #include "foundation/Log.h"
+#include "render/StateCache.h"
 
 namespace vyx {
 
@@ -36,17 +36,28 @@ ObjectControl* ObjectControl::AsControl(Object* object) {
 bool ObjectControl::IsInClass(Object* object, int index) {
     const uint32_t bits = object->GetAttribute();
     switch (index) {
-    case ObjectClassNamed: return object->Name.Length != 0;
-    case ObjectClassContainers: return bits & ObjectContainer;
-    case ObjectClassUpdate: return (bits & ObjectEnumerable) && object->GetEnabled();
-    case ObjectClassDraw: return (bits & ObjectVisual) && static_cast<VisualObject*>(object)->GetVisible();
-    case ObjectClassEvent: return (bits & ObjectEventReceiver) && object->GetEnabled();
-    case ObjectClassUnmanaged: return bits & ObjectUnmanaged;
-    case ObjectClassGUI: return bits & ObjectGUI;
-    case ObjectClassAligned: return (bits & ObjectGUI) && IsAligned(static_cast<GUIObject*>(object)->GetAlign());
-    case ObjectClassRadio: return (bits & ObjectRadio) && static_cast<gui::RadioObject*>(object)->GetGroup() != -1;
-    case ObjectClassNavigable: return bits & ObjectNavigable;
-    default: return false;
+    case ObjectClassNamed:
+        return object->Name.Length != 0;
+    case ObjectClassContainers:
+        return bits & ObjectContainer;
+    case ObjectClassUpdate:
+        return (bits & ObjectEnumerable) && object->GetEnabled();
+    case ObjectClassDraw:
+        return (bits & ObjectVisual) && static_cast<VisualObject*>(object)->GetVisible();
+    case ObjectClassEvent:
+        return (bits & ObjectEventReceiver) && object->GetEnabled();
+    case ObjectClassUnmanaged:
+        return bits & ObjectUnmanaged;
+    case ObjectClassGUI:
+        return bits & ObjectGUI;
+    case ObjectClassAligned:
+        return (bits & ObjectGUI) && IsAligned(static_cast<GUIObject*>(object)->GetAlign());
+    case ObjectClassRadio:
+        return (bits & ObjectRadio) && static_cast<gui::RadioObject*>(object)->GetGroup() != -1;
+    case ObjectClassNavigable:
+        return bits & ObjectNavigable;
+    default:
+        return false;
     }
 }
 
@@ -229,20 +240,20 @@ void ObjectControl::Update() {
 void ObjectControl::Draw() {}
 
 void ObjectControl::DrawObject() {
-    PushModelView();
-    if (left != 0 || top != 0) TranslateModelView(left, top);
-    SetObjectScissor(Scope);
+    PushMatrix(GL_MODELVIEW);
+    if (left != 0 || top != 0) TranslateMatrix(left, top, 0);
+    SetScissorRect(Scope);
     Draw();
     List<Object*>& draw = Children(ObjectClassDraw);
     for (int i = draw.GetCount() - 1; i >= 0;) {
-        SetObjectScissor(childrenClip);
+        SetScissorRect(childrenClip);
         static_cast<VisualObject*>(draw.GetItems()[i])->DrawObject();
         const int count = draw.GetCount();
         i = (i < count ? i : count) - 1;
     }
-    SetObjectScissor(Scope);
+    SetScissorRect(Scope);
     AfterDraw();
-    PopModelView();
+    PopMatrix(GL_MODELVIEW);
 }
 
 void ObjectControl::AfterDraw() {}

@@ -2,8 +2,8 @@
 // navigation, the focus stack and the layout pass.
 #include <cmath>
 
-#include "app/ObjectCanvas.h"
 #include "app/ObjectControl.h"
+#include "render/Canvas.h"
 
 namespace vyx {
 
@@ -39,15 +39,15 @@ bool ObjectControl::MouseMove(int x, int y, MouseFlags flags) {
     return GUIObject::MouseMove(x, y, flags);
 }
 
-#define VYX_BUTTON_DOWN(Event)                                                                                   \
-    bool ObjectControl::Event(int x, int y, MouseFlags flags) {                                                  \
-        MouseMove(x, y, flags);                                                                                  \
-        return RoutePointer(true, [&](EventObject* child) { return child->Event(x, y, flags); });               \
+#define VYX_BUTTON_DOWN(Event)                                                                                         \
+    bool ObjectControl::Event(int x, int y, MouseFlags flags) {                                                        \
+        MouseMove(x, y, flags);                                                                                        \
+        return RoutePointer(true, [&](EventObject* child) { return child->Event(x, y, flags); });                      \
     }
-#define VYX_BUTTON_OTHER(Event)                                                                                  \
-    bool ObjectControl::Event(int x, int y, MouseFlags flags) {                                                  \
-        MouseMove(x, y, flags);                                                                                  \
-        return RouteFocusedFirst([&](EventObject* child) { return child->Event(x, y, flags); });                \
+#define VYX_BUTTON_OTHER(Event)                                                                                        \
+    bool ObjectControl::Event(int x, int y, MouseFlags flags) {                                                        \
+        MouseMove(x, y, flags);                                                                                        \
+        return RouteFocusedFirst([&](EventObject* child) { return child->Event(x, y, flags); });                       \
     }
 
 VYX_BUTTON_DOWN(LeftDown)
@@ -92,11 +92,20 @@ bool ObjectControl::KeyDown(EngineKeyCode key) {
     if (focused && focused->KeyDown(key)) return true;
     if (Children(ObjectClassNavigable).GetCount() == 0) return false;
     switch (key) {
-    case KeyArrowUp: ActivateUp(); return true;
-    case KeyArrowDown: ActivateDown(); return true;
-    case KeyArrowLeft: ActivateLeft(); return true;
-    case KeyArrowRight: ActivateRight(); return true;
-    default: return false;
+    case KeyArrowUp:
+        ActivateUp();
+        return true;
+    case KeyArrowDown:
+        ActivateDown();
+        return true;
+    case KeyArrowLeft:
+        ActivateLeft();
+        return true;
+    case KeyArrowRight:
+        ActivateRight();
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -378,7 +387,8 @@ void ObjectControl::LayoutChildren() {
             c->left = float(int((W - w) * 0.5f));
             c->top = float(int((H - h) * 0.5f));
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (client) {
@@ -393,8 +403,8 @@ void ObjectControl::UpdateScope() {
     if (!superObject) {
         Scope[0] = 0;
         Scope[1] = 0;
-        Scope[2] = CanvasWidth();
-        Scope[3] = CanvasHeight();
+        Scope[2] = GetCanvasWidth();
+        Scope[3] = GetCanvasHeight();
     }
     if (ClipChildren) {
         childrenClip[0] = int(screenX);

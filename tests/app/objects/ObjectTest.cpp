@@ -46,8 +46,12 @@ TEST_F(ObjectTest, UnchangedValuesNeitherStoreNorNotify) {
 TEST_F(ObjectTest, SettingTheSameOwnerDetachesAndAttachesAgain) {
     struct Watcher {
         std::vector<std::string> calls;
-        void Attach(GUIObject* owner, Object* self) { calls.push_back("attach " + Utf8(owner->Name) + Utf8(self->Name)); }
-        void Detach(GUIObject* owner, Object* self) { calls.push_back("detach " + Utf8(owner->Name) + Utf8(self->Name)); }
+        void Attach(GUIObject* owner, Object* self) {
+            calls.push_back("attach " + Utf8(owner->Name) + Utf8(self->Name));
+        }
+        void Detach(GUIObject* owner, Object* self) {
+            calls.push_back("detach " + Utf8(owner->Name) + Utf8(self->Name));
+        }
     } watcher;
     ProbeControl control("c");
     auto* probe = new Probe("p");
@@ -101,7 +105,7 @@ TEST_F(ObjectTest, DefaultDrawAndUpdateLeaveTheirListsAfterOneFrame) {
     control.Update();
     EXPECT_EQ(control.Children(ObjectClassUpdate).GetCount(), 0);
     EXPECT_FALSE(plain->GetAttribute() & ObjectEnumerable);
-    control.DrawObject();
+    plain->DrawObject(); // at (0, 0): Draw alone, no matrix
     EXPECT_FALSE(plain->GetVisible());
     EXPECT_EQ(control.Children(ObjectClassDraw).GetCount(), 0);
 }
@@ -113,8 +117,8 @@ TEST_F(ObjectTest, PointerTrackingCountsOnlyBorderCrossings) {
         bool inside;
     };
     // Width 20: x = ScreenX + Width is outside; an offset of -0.5 truncates to 0 and is inside.
-    const Case cases[] = {{10, 10, true}, {10, 29, true}, {10, 30, false}, {10, 9, false}, {10.5f, 10, true},
-                          {10.5f, 30, true}, {10.5f, 31, false}};
+    const Case cases[] = {{10, 10, true},    {10, 29, true},    {10, 30, false},   {10, 9, false},
+                          {10.5f, 10, true}, {10.5f, 30, true}, {10.5f, 31, false}};
     for (const Case& c : cases) {
         GUIObject object;
         object.Width = 20;

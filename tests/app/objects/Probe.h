@@ -141,8 +141,8 @@ public:
 
 private:
     void Note(const char* what, vyx::Object* child, bool value) {
-        notes.push_back(std::string(what) + "(" + (child ? Utf8(child->Name) : "null") + "," +
-                        (value ? "1" : "0") + ")");
+        notes.push_back(std::string(what) + "(" + (child ? Utf8(child->Name) : "null") + "," + (value ? "1" : "0") +
+                        ")");
     }
 };
 
