@@ -42,10 +42,11 @@ function(orvex_add_plugin target)
     endif()
 endfunction()
 
-# orvex_add_tests(area [LINK libs...] [LABELS labels...]): every <Name>Test.cpp in the current folder
-# becomes its own test program test_<area>_<Name>, so one area's files do not hold up another's.
+# orvex_add_tests(area [LINK libs...] [LABELS labels...] [PROPERTIES name value...]): every <Name>Test.cpp
+# in the current folder becomes its own test program test_<area>_<Name>, so one area's files do not
+# hold up another's. PROPERTIES are added to every test the programs hold.
 function(orvex_add_tests area)
-    cmake_parse_arguments(ARG "" "" "LINK;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LINK;LABELS;PROPERTIES" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
     foreach(file IN LISTS tests)
         get_filename_component(name ${file} NAME_WE)
@@ -62,6 +63,7 @@ function(orvex_add_tests area)
             target_sources(${target} PRIVATE $<TARGET_OBJECTS:orvex_test_display>)
             list(APPEND props FIXTURES_REQUIRED xvfb)
         endif()
+        list(APPEND props ${ARG_PROPERTIES})
         gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin DISCOVERY_TIMEOUT 60
                              PROPERTIES ${props})
     endforeach()

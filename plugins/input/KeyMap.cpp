@@ -1,0 +1,180 @@
+#include "KeyMap.h"
+
+#include <SDL2/SDL_scancode.h>
+
+#include <cstring>
+
+namespace vyx::input {
+
+namespace {
+
+// The scan code of every key number 1 to 101, in number order.
+constexpr uint8_t KeyScanCodes[101] = {
+    DIK_ESCAPE,   DIK_F1,      DIK_F2,        DIK_F3,        DIK_F4,          DIK_F5,      DIK_F6,       DIK_F7,
+    DIK_F8,       DIK_F9,      DIK_F10,       DIK_F11,       DIK_F12,         DIK_GRAVE,   DIK_0,        DIK_1,
+    DIK_2,        DIK_3,       DIK_4,         DIK_5,         DIK_6,           DIK_7,       DIK_8,        DIK_9,
+    DIK_MINUS,    DIK_EQUALS,  DIK_BACKSLASH, DIK_BACK,      DIK_TAB,         DIK_Q,       DIK_W,        DIK_E,
+    DIK_R,        DIK_T,       DIK_Y,         DIK_U,         DIK_I,           DIK_O,       DIK_P,        DIK_LBRACKET,
+    DIK_RBRACKET, DIK_CAPITAL, DIK_A,         DIK_S,         DIK_D,           DIK_F,       DIK_G,        DIK_H,
+    DIK_J,        DIK_K,       DIK_L,         DIK_SEMICOLON, DIK_APOSTROPHE,  DIK_RETURN,  DIK_LSHIFT,   DIK_Z,
+    DIK_X,        DIK_C,       DIK_V,         DIK_B,         DIK_N,           DIK_M,       DIK_COMMA,    DIK_PERIOD,
+    DIK_SLASH,    DIK_RSHIFT,  DIK_LCONTROL,  DIK_LMENU,     DIK_SPACE,       DIK_RMENU,   DIK_RCONTROL, DIK_SYSRQ,
+    DIK_SCROLL,   DIK_PAUSE,   DIK_INSERT,    DIK_DELETE,    DIK_HOME,        DIK_END,     DIK_PRIOR,    DIK_NEXT,
+    DIK_UP,       DIK_DOWN,    DIK_LEFT,      DIK_RIGHT,     DIK_NUMLOCK,     DIK_DIVIDE,  DIK_MULTIPLY, DIK_SUBTRACT,
+    DIK_NUMPAD7,  DIK_NUMPAD8, DIK_NUMPAD9,   DIK_NUMPAD4,   DIK_NUMPAD5,     DIK_NUMPAD6, DIK_ADD,      DIK_NUMPAD1,
+    DIK_NUMPAD2,  DIK_NUMPAD3, DIK_NUMPAD0,   DIK_DECIMAL,   DIK_NUMPADENTER,
+};
+
+struct SdlKey {
+    SDL_Scancode Sdl;
+    uint8_t Scan;
+};
+
+// SDL's scancodes are USB usage numbers; each is given the scan code of the same key.
+constexpr SdlKey SdlKeys[] = {
+    {SDL_SCANCODE_ESCAPE, DIK_ESCAPE},
+    {SDL_SCANCODE_1, DIK_1},
+    {SDL_SCANCODE_2, DIK_2},
+    {SDL_SCANCODE_3, DIK_3},
+    {SDL_SCANCODE_4, DIK_4},
+    {SDL_SCANCODE_5, DIK_5},
+    {SDL_SCANCODE_6, DIK_6},
+    {SDL_SCANCODE_7, DIK_7},
+    {SDL_SCANCODE_8, DIK_8},
+    {SDL_SCANCODE_9, DIK_9},
+    {SDL_SCANCODE_0, DIK_0},
+    {SDL_SCANCODE_MINUS, DIK_MINUS},
+    {SDL_SCANCODE_EQUALS, DIK_EQUALS},
+    {SDL_SCANCODE_BACKSPACE, DIK_BACK},
+    {SDL_SCANCODE_TAB, DIK_TAB},
+    {SDL_SCANCODE_Q, DIK_Q},
+    {SDL_SCANCODE_W, DIK_W},
+    {SDL_SCANCODE_E, DIK_E},
+    {SDL_SCANCODE_R, DIK_R},
+    {SDL_SCANCODE_T, DIK_T},
+    {SDL_SCANCODE_Y, DIK_Y},
+    {SDL_SCANCODE_U, DIK_U},
+    {SDL_SCANCODE_I, DIK_I},
+    {SDL_SCANCODE_O, DIK_O},
+    {SDL_SCANCODE_P, DIK_P},
+    {SDL_SCANCODE_LEFTBRACKET, DIK_LBRACKET},
+    {SDL_SCANCODE_RIGHTBRACKET, DIK_RBRACKET},
+    {SDL_SCANCODE_RETURN, DIK_RETURN},
+    {SDL_SCANCODE_LCTRL, DIK_LCONTROL},
+    {SDL_SCANCODE_A, DIK_A},
+    {SDL_SCANCODE_S, DIK_S},
+    {SDL_SCANCODE_D, DIK_D},
+    {SDL_SCANCODE_F, DIK_F},
+    {SDL_SCANCODE_G, DIK_G},
+    {SDL_SCANCODE_H, DIK_H},
+    {SDL_SCANCODE_J, DIK_J},
+    {SDL_SCANCODE_K, DIK_K},
+    {SDL_SCANCODE_L, DIK_L},
+    {SDL_SCANCODE_SEMICOLON, DIK_SEMICOLON},
+    {SDL_SCANCODE_APOSTROPHE, DIK_APOSTROPHE},
+    {SDL_SCANCODE_GRAVE, DIK_GRAVE},
+    {SDL_SCANCODE_LSHIFT, DIK_LSHIFT},
+    {SDL_SCANCODE_BACKSLASH, DIK_BACKSLASH},
+    {SDL_SCANCODE_NONUSHASH, DIK_BACKSLASH}, // the key left of Enter on 102-key boards
+    {SDL_SCANCODE_Z, DIK_Z},
+    {SDL_SCANCODE_X, DIK_X},
+    {SDL_SCANCODE_C, DIK_C},
+    {SDL_SCANCODE_V, DIK_V},
+    {SDL_SCANCODE_B, DIK_B},
+    {SDL_SCANCODE_N, DIK_N},
+    {SDL_SCANCODE_M, DIK_M},
+    {SDL_SCANCODE_COMMA, DIK_COMMA},
+    {SDL_SCANCODE_PERIOD, DIK_PERIOD},
+    {SDL_SCANCODE_SLASH, DIK_SLASH},
+    {SDL_SCANCODE_RSHIFT, DIK_RSHIFT},
+    {SDL_SCANCODE_KP_MULTIPLY, DIK_MULTIPLY},
+    {SDL_SCANCODE_LALT, DIK_LMENU},
+    {SDL_SCANCODE_SPACE, DIK_SPACE},
+    {SDL_SCANCODE_CAPSLOCK, DIK_CAPITAL},
+    {SDL_SCANCODE_F1, DIK_F1},
+    {SDL_SCANCODE_F2, DIK_F2},
+    {SDL_SCANCODE_F3, DIK_F3},
+    {SDL_SCANCODE_F4, DIK_F4},
+    {SDL_SCANCODE_F5, DIK_F5},
+    {SDL_SCANCODE_F6, DIK_F6},
+    {SDL_SCANCODE_F7, DIK_F7},
+    {SDL_SCANCODE_F8, DIK_F8},
+    {SDL_SCANCODE_F9, DIK_F9},
+    {SDL_SCANCODE_F10, DIK_F10},
+    {SDL_SCANCODE_NUMLOCKCLEAR, DIK_NUMLOCK},
+    {SDL_SCANCODE_SCROLLLOCK, DIK_SCROLL},
+    {SDL_SCANCODE_KP_7, DIK_NUMPAD7},
+    {SDL_SCANCODE_KP_8, DIK_NUMPAD8},
+    {SDL_SCANCODE_KP_9, DIK_NUMPAD9},
+    {SDL_SCANCODE_KP_MINUS, DIK_SUBTRACT},
+    {SDL_SCANCODE_KP_4, DIK_NUMPAD4},
+    {SDL_SCANCODE_KP_5, DIK_NUMPAD5},
+    {SDL_SCANCODE_KP_6, DIK_NUMPAD6},
+    {SDL_SCANCODE_KP_PLUS, DIK_ADD},
+    {SDL_SCANCODE_KP_1, DIK_NUMPAD1},
+    {SDL_SCANCODE_KP_2, DIK_NUMPAD2},
+    {SDL_SCANCODE_KP_3, DIK_NUMPAD3},
+    {SDL_SCANCODE_KP_0, DIK_NUMPAD0},
+    {SDL_SCANCODE_KP_PERIOD, DIK_DECIMAL},
+    {SDL_SCANCODE_NONUSBACKSLASH, DIK_OEM_102},
+    {SDL_SCANCODE_F11, DIK_F11},
+    {SDL_SCANCODE_F12, DIK_F12},
+    {SDL_SCANCODE_F13, DIK_F13},
+    {SDL_SCANCODE_F14, DIK_F14},
+    {SDL_SCANCODE_F15, DIK_F15},
+    {SDL_SCANCODE_KP_EQUALS, DIK_NUMPADEQUALS},
+    {SDL_SCANCODE_KP_ENTER, DIK_NUMPADENTER},
+    {SDL_SCANCODE_RCTRL, DIK_RCONTROL},
+    {SDL_SCANCODE_MUTE, DIK_MUTE},
+    {SDL_SCANCODE_VOLUMEDOWN, DIK_VOLUMEDOWN},
+    {SDL_SCANCODE_VOLUMEUP, DIK_VOLUMEUP},
+    {SDL_SCANCODE_KP_COMMA, DIK_NUMPADCOMMA},
+    {SDL_SCANCODE_KP_DIVIDE, DIK_DIVIDE},
+    {SDL_SCANCODE_PRINTSCREEN, DIK_SYSRQ},
+    {SDL_SCANCODE_SYSREQ, DIK_SYSRQ},
+    {SDL_SCANCODE_RALT, DIK_RMENU},
+    {SDL_SCANCODE_PAUSE, DIK_PAUSE},
+    {SDL_SCANCODE_HOME, DIK_HOME},
+    {SDL_SCANCODE_UP, DIK_UP},
+    {SDL_SCANCODE_PAGEUP, DIK_PRIOR},
+    {SDL_SCANCODE_LEFT, DIK_LEFT},
+    {SDL_SCANCODE_RIGHT, DIK_RIGHT},
+    {SDL_SCANCODE_END, DIK_END},
+    {SDL_SCANCODE_DOWN, DIK_DOWN},
+    {SDL_SCANCODE_PAGEDOWN, DIK_NEXT},
+    {SDL_SCANCODE_INSERT, DIK_INSERT},
+    {SDL_SCANCODE_DELETE, DIK_DELETE},
+    {SDL_SCANCODE_LGUI, DIK_LWIN},
+    {SDL_SCANCODE_RGUI, DIK_RWIN},
+    {SDL_SCANCODE_APPLICATION, DIK_APPS},
+    {SDL_SCANCODE_POWER, DIK_POWER},
+    {SDL_SCANCODE_SLEEP, DIK_SLEEP},
+};
+
+struct SdlTable {
+    uint8_t Scan[SDL_NUM_SCANCODES] = {};
+    constexpr SdlTable() {
+        for (const SdlKey& key : SdlKeys)
+            Scan[key.Sdl] = key.Scan;
+    }
+};
+
+constexpr SdlTable SdlToScan;
+
+} // namespace
+
+void BuildKeyMap(uint8_t codeToScan[256], uint8_t scanToCode[256]) {
+    std::memset(codeToScan, 0, 256);
+    std::memset(scanToCode, 0, 256);
+    for (int code = 1; code <= 101; ++code) {
+        codeToScan[code] = KeyScanCodes[code - 1];
+        scanToCode[KeyScanCodes[code - 1]] = uint8_t(code);
+    }
+}
+
+uint8_t ScanCodeOf(int sdlScancode) {
+    if (sdlScancode <= 0 || sdlScancode >= SDL_NUM_SCANCODES) return 0;
+    return SdlToScan.Scan[sdlScancode];
+}
+
+} // namespace vyx::input
