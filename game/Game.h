@@ -21,6 +21,8 @@
 
 namespace vyx {
 class AudioPlayer;
+class BaseApplication;
+class GraphicsApplication;
 class KRP;
 class Stream;
 class Texture2D;
@@ -62,6 +64,10 @@ public:
     void ResumeSavedGame();
     void HandleResize(int width, int height);
     void OnDeactivate();
+    // The window restored or active again: the sound of the screen and a time bar that was running.
+    void OnRestore();
+    void HandleApplicationResize(vyx::GraphicsApplication* sender, int width, int height);
+    void HandleApplicationActive(vyx::BaseApplication* sender, bool active);
     void OnTimeTick(vyx::Timer* timer);
 
     // --- drawing ---
@@ -97,6 +103,8 @@ public:
     void ReloadCoverPictures();
     void ReloadLoadingPictures();
     void ReloadGamePictures();
+    // The game-screen members from the frame to the dust, in their order.
+    void LoadRemainingGamePictures();
     // Loads a package member into a picture (the picture keeps what it had when the member is missing).
     bool LoadPicture(vyx::KRP* picture, const char16_t* member);
     // A texture made from a package member, or null.
@@ -189,8 +197,8 @@ public:
     bool LifeHold = false;
     StepTimer GemTimer, SelectionTimer, HintTimer, BallTimer, LineItemTimer, CrossItemTimer, FlowerItemTimer, DustTimer,
         LifeTimer, LifeHoldTimer;
-    // The time bar timer was running when the window was deactivated.
-    bool TimerWasRunning = false;
+    // What deactivating the window paused, for its restore.
+    bool TimerWasRunning = false, MusicPaused = false, StartGamePaused = false;
 
 protected:
     int64_t Now() override;
@@ -204,6 +212,10 @@ protected:
     void DrawBanner(BannerKind kind, float sx, float sy) override;
 
 private:
+    // The system's hand cursor, and setting the pointer to it.
+    static void* LoadHandCursor();
+    static void FreeHandCursor(void* cursor);
+    void SetHandCursor();
     // Picture sizes the board rules measure with.
     void UpdateMetrics();
     void DeletePictures();
