@@ -60,9 +60,8 @@ void BM_SwapCascade(benchmark::State& state) {
         benchmark::DoNotOptimize(b.Board);
     }
     state.counters["frames"] = frames;
-    state.counters["frame_ns"] =
-        benchmark::Counter(double(frames) * double(state.iterations()), benchmark::Counter::kIsRate |
-                                                                            benchmark::Counter::kInvert);
+    state.counters["frame_ns"] = benchmark::Counter(double(frames) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SwapCascade)->Unit(benchmark::kMicrosecond);
 
