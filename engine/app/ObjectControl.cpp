@@ -137,6 +137,16 @@ void ObjectControl::UnlinkAll() {
     ClasList<Object>::UnlinkAll();
 }
 
+int ObjectControl::NextBackwards(List<Object*>& list, int i, Object* entry, int before) {
+    const int count = list.GetCount();
+    if (i < count && list.GetItems()[i] == entry) return i - 1;
+    if (count < before) {
+        const int now = list.Find(entry);
+        if (now >= 0 && now < i) return now - 1;
+    }
+    return (i < count ? i : count) - 1;
+}
+
 void ObjectControl::AppendOnce(ObjectClass index, Object* child) {
     List<Object*>& list = Children(index);
     if (list.Find(child) < 0) list.Add(child);
@@ -207,9 +217,9 @@ void ObjectControl::ChildChecked(gui::RadioObject* child) {
     List<Object*>& group = Children(ObjectClassRadio);
     for (int i = group.GetCount() - 1; i >= 0;) {
         auto* member = static_cast<gui::RadioObject*>(group.GetItems()[i]);
+        const int before = group.GetCount();
         if (member != child && member->GetGroup() == child->GetGroup()) member->Checked = false;
-        const int count = group.GetCount();
-        i = (i < count ? i : count) - 1;
+        i = NextBackwards(group, i, member, before);
     }
 }
 
@@ -231,9 +241,10 @@ void ObjectControl::Update() {
     ApplyLayout();
     List<Object*>& update = Children(ObjectClassUpdate);
     for (int i = update.GetCount() - 1; i >= 0;) {
-        static_cast<EnumObject*>(update.GetItems()[i])->Update();
-        const int count = update.GetCount();
-        i = (i < count ? i : count) - 1;
+        Object* child = update.GetItems()[i];
+        const int before = update.GetCount();
+        static_cast<EnumObject*>(child)->Update();
+        i = NextBackwards(update, i, child, before);
     }
 }
 
@@ -247,9 +258,10 @@ void ObjectControl::DrawObject() {
     List<Object*>& draw = Children(ObjectClassDraw);
     for (int i = draw.GetCount() - 1; i >= 0;) {
         SetScissorRect(childrenClip);
-        static_cast<VisualObject*>(draw.GetItems()[i])->DrawObject();
-        const int count = draw.GetCount();
-        i = (i < count ? i : count) - 1;
+        Object* child = draw.GetItems()[i];
+        const int before = draw.GetCount();
+        static_cast<VisualObject*>(child)->DrawObject();
+        i = NextBackwards(draw, i, child, before);
     }
     SetScissorRect(Scope);
     AfterDraw();

@@ -157,9 +157,10 @@ private:
     template <typename Offer> bool OfferBackwards(ObjectClass index, Offer offer) {
         List<Object*>& list = Children(index);
         for (int i = list.GetCount() - 1; i >= 0;) {
-            if (offer(static_cast<EventObject*>(list.GetItems()[i]))) return true;
-            const int count = list.GetCount();
-            i = (i < count ? i : count) - 1;
+            Object* entry = list.GetItems()[i];
+            const int before = list.GetCount();
+            if (offer(static_cast<EventObject*>(entry))) return true;
+            i = NextBackwards(list, i, entry, before);
         }
         return false;
     }
@@ -168,6 +169,9 @@ private:
     template <typename Call> bool RoutePointer(bool visualOnly, Call call);
     // The focused child, then every event child.
     template <typename Call> bool RouteFocusedFirst(Call call);
+    // The index to visit after entry, which stood at index i in a list of count entries before its handler
+    // ran: below i, clamped to the list; when entries below it were taken out, below where it stands now.
+    static int NextBackwards(List<Object*>& list, int i, Object* entry, int count);
     // Appends to a class list unless the child is there already.
     void AppendOnce(ObjectClass index, Object* child);
     // Puts a child back into the event list when it qualifies for it.
