@@ -5,10 +5,12 @@
 #include <ostream>
 
 #include "foundation/Log.h"
+#include "foundation/SystemInitInfo.h"
 #include "platform/CodePage.h"
 #include "platform/GLWindow.h"
 #include "render/Canvas.h"
 #include "render/OpenGLCaps.h"
+#include "render/Renderer.h"
 #include "render/StateCache.h"
 
 namespace render_test {
@@ -46,19 +48,10 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance) {
 }
 
 void StartRenderer(int width, int height) {
-    // The limits the cache reads, straight from the driver.
-    auto& caps = vyx::OpenGLCapability;
-    caps = {};
-    glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &caps.MaxModelViewStackDepth);
-    glGetIntegerv(GL_MAX_PROJECTION_STACK_DEPTH, &caps.MaxProjectionStackDepth);
-    glGetIntegerv(GL_MAX_TEXTURE_STACK_DEPTH, &caps.MaxTextureStackDepth);
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.MaxTextureSize);
-    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &caps.TextureUnits);
-    caps.VertexBufferObject = GLEW_VERSION_1_5;
-    caps.TextureRectangle = GLEW_ARB_texture_rectangle;
-    caps.GLSL = GLEW_VERSION_2_0;
-    vyx::InitGLState();
-    vyx::SetScreenSize(width, height);
+    vyx::SystemInitInfo info;
+    info.graphics.Width = width;
+    info.graphics.Height = height;
+    vyx::InitRenderer(info);
     vyx::SetOrtho2D(float(width), float(height));
     glViewport(0, 0, width, height);
 }

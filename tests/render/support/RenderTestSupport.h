@@ -45,7 +45,7 @@ Rgb ReadCanvasPixel(int x, int y, int height);
 // Within tolerance on every channel.
 bool Near(const Rgb& a, const Rgb& b, int tolerance);
 
-// The probe and the cache's start state as the renderer start gives them (after the window exists).
+// The renderer start with a default start-up record of that size, then the 2-D projection over the window.
 void StartRenderer(int width, int height);
 
 // Captures every line written to the engine's log while it exists (UTF-8, one entry a line; an empty
