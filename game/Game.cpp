@@ -49,7 +49,9 @@ Game::Game() {
     TimeBarTexture = LoadTexture(u"进度条.TEX");
     if (TimeBarTexture) {
         TimeBarTexture->Blend.Enabled = true;
-        TimeBarTexture->SetColor(1, 1, 1, 0.7f);
+        const float colour[4] = {1, 1, 1, 0.7f};
+        for (int i = 0; i < 4; ++i)
+            TimeBarTexture->Color[i] = colour[i];
     }
     for (vyx::KRP** picture :
          {&GemPicture,         &SelectionPicture,    &StarPicture,        &TwinklePicture,       &BallPicture,
@@ -199,17 +201,17 @@ void Game::EnableTimeTimer(bool on) {
 
 void Game::UpdateMetrics() {
     using namespace gamepictures;
-    Metrics.GemWidth = Width(GemPicture);
-    Metrics.GemHeight = Height(GemPicture);
-    Metrics.StarWidth = Width(StarPicture);
-    Metrics.StarHeight = Height(StarPicture);
-    Metrics.FragmentWidth = Width(FragmentPicture);
-    Metrics.FragmentHeight = Height(FragmentPicture);
-    Metrics.FragmentLayers = LayerCount(FragmentPicture);
-    Metrics.CrossBlastLayers = LayerCount(CrossBlastPicture);
-    Metrics.BoardWidth = Width(BoardPicture);
-    Metrics.BoardHeight = Height(BoardPicture);
-    Metrics.TimeBarWidth = float(Width(TimeBarTexture));
+    Metrics.GemWidth = PictureWidth(GemPicture);
+    Metrics.GemHeight = PictureHeight(GemPicture);
+    Metrics.StarWidth = PictureWidth(StarPicture);
+    Metrics.StarHeight = PictureHeight(StarPicture);
+    Metrics.FragmentWidth = PictureWidth(FragmentPicture);
+    Metrics.FragmentHeight = PictureHeight(FragmentPicture);
+    Metrics.FragmentLayers = PictureLayers(FragmentPicture);
+    Metrics.CrossBlastLayers = PictureLayers(CrossBlastPicture);
+    Metrics.BoardWidth = PictureWidth(BoardPicture);
+    Metrics.BoardHeight = PictureHeight(BoardPicture);
+    Metrics.TimeBarWidth = float(PictureWidth(TimeBarTexture));
 }
 
 // --- level flow ---

@@ -32,26 +32,26 @@ void SetLayerColor(vyx::KRP* p, int n, float r, float g, float b, float a) {
 // --- loading screen and cover ---
 
 void Game::DrawLoadingScreen() {
-    if (LoadingProgress < float(Width(LoadingBarTexture))) {
+    if (LoadingProgress < float(PictureWidth(LoadingBarTexture))) {
         LoadingProgress += 3.12f;
     } else {
         LoadingProgress = 0;
         Screen = CoverScreen;
     }
-    Draw(LoadingBackPicture, 0, 0);
-    Draw(LoadingTextPicture, 338, 480);
-    Draw(LoadingBarBasePicture, 253, 449);
+    DrawPicture(LoadingBackPicture, 0, 0);
+    DrawPicture(LoadingTextPicture, 338, 480);
+    DrawPicture(LoadingBarBasePicture, 253, 449);
     if (LoadingBarTexture)
-        LoadingBarTexture->DrawRect(253, 449, LoadingProgress, float(Height(LoadingBarTexture)), 1, 1);
+        LoadingBarTexture->DrawRect(253, 449, LoadingProgress, float(PictureHeight(LoadingBarTexture)), 1, 1);
 }
 
 void Game::DrawCoverScreen() {
-    Draw(CoverPicture, 0, 0);
+    DrawPicture(CoverPicture, 0, 0);
     for (BoardPoint& p : GlowQuad)
         RotatePoint(p, GlowCenter.x, GlowCenter.y, 1.56);
     BlendLayer(GlowPicture, 0);
-    SetColor(GlowPicture, 1, 1, 1, 0.8f);
-    DrawQuad(GlowPicture, &GlowQuad[0].x);
+    SetPictureColor(GlowPicture, 1, 1, 1, 0.8f);
+    DrawPictureQuad(GlowPicture, &GlowQuad[0].x);
     DrawCoverButtons();
 }
 
@@ -59,57 +59,57 @@ void Game::DrawCoverButtons() {
     HideAll(CoverButtonPicture);
     for (int i = 0; i < 4; ++i) {
         AlsoShowLayer(CoverButtonPicture, 2 * i + (CoverButtons[i].hover ? 1 : 0));
-        Draw(CoverButtonPicture, CoverButtons[i].x, CoverButtons[i].y);
+        DrawPicture(CoverButtonPicture, CoverButtons[i].x, CoverButtons[i].y);
     }
 }
 
 // --- game screen ---
 
 void Game::DrawGameScreen() {
-    Draw(BackgroundPicture, 0, 0);
-    Draw(ScorePanelPicture, 21, 25);
+    DrawPicture(BackgroundPicture, 0, 0);
+    DrawPicture(ScorePanelPicture, 21, 25);
 
     HideAll(SmallLevelProgressPicture);
     const int tens = Level % 10 == 0 ? 10 : Level % 10;
     for (int i = 0; i <= tens; ++i)
         AlsoShowLayer(SmallLevelProgressPicture, i);
-    Draw(SmallLevelProgressPicture, 21, 113);
+    DrawPicture(SmallLevelProgressPicture, 21, 113);
 
-    Draw(ButtonPlatePicture, 21, 146);
+    DrawPicture(ButtonPlatePicture, 21, 146);
 
     ShowLayer(NewGameButtonPicture, NewGameButton.hover ? 1 : 0);
-    Draw(NewGameButtonPicture, NewGameButton.x, NewGameButton.y);
+    DrawPicture(NewGameButtonPicture, NewGameButton.x, NewGameButton.y);
 
     HideAll(ModeButtonPicture);
     for (int i = 0; i < 2; ++i) {
         AlsoShowLayer(ModeButtonPicture, 3 * i + (ModeButtons[i].hover ? 1 : 0));
-        Draw(ModeButtonPicture, ModeButtons[i].x, ModeButtons[i].y);
+        DrawPicture(ModeButtonPicture, ModeButtons[i].x, ModeButtons[i].y);
     }
     HideAll(ModeButtonPicture);
     const BUTTON_STRUCT& current = ModeButtons[Mode == TimedMode ? 1 : 0];
     ShowLayer(ModeButtonPicture, Mode == TimedMode ? 5 : 2);
-    Draw(ModeButtonPicture, current.x, current.y);
+    DrawPicture(ModeButtonPicture, current.x, current.y);
 
     HideAll(OptionsButtonPicture);
     AlsoShowLayer(OptionsButtonPicture, OptionsButton.hover ? 1 : 0);
-    Draw(OptionsButtonPicture, OptionsButton.x, OptionsButton.y);
+    DrawPicture(OptionsButtonPicture, OptionsButton.x, OptionsButton.y);
     AlsoShowLayer(OptionsButtonPicture, 2 + (QuitButton.hover ? 1 : 0));
-    Draw(OptionsButtonPicture, QuitButton.x, QuitButton.y);
+    DrawPicture(OptionsButtonPicture, QuitButton.x, QuitButton.y);
 
     const int band = Level % 70;
     ShowLayer(LevelProgressPicture, band == 0 ? 6 : (band - 1) / 10);
-    Draw(LevelProgressPicture, 23, 268);
+    DrawPicture(LevelProgressPicture, 23, 268);
 
-    Draw(LifePlatePicture, 25, 490);
+    DrawPicture(LifePlatePicture, 25, 490);
     DrawLives();
 
     ShowLayer(HintButtonPicture, HintButton.hover ? 1 : 0);
-    Draw(HintButtonPicture, HintButton.x, HintButton.y);
+    DrawPicture(HintButtonPicture, HintButton.x, HintButton.y);
 
     BlendLayer(BoardPicture, 0);
-    SetColor(BoardPicture, 1, 1, 1, 0.8f);
-    Draw(BoardPicture, 258, 40);
-    Draw(FramePicture, 233, 16);
+    SetPictureColor(BoardPicture, 1, 1, 1, 0.8f);
+    DrawPicture(BoardPicture, 258, 40);
+    DrawPicture(FramePicture, 233, 16);
 
     DrawTimeBar();
     DrawGems();
@@ -129,9 +129,9 @@ void Game::DrawGameScreen() {
 
 void Game::DrawTimeBar() {
     if (!TimeBarTexture) return;
-    const float w = float(Width(TimeBarTexture));
+    const float w = float(PictureWidth(TimeBarTexture));
     if (TimeBar > w) TimeBar = w;
-    TimeBarTexture->DrawRect(250, 547, TimeBar, float(Height(TimeBarTexture)), 1, 1);
+    TimeBarTexture->DrawRect(250, 547, TimeBar, float(PictureHeight(TimeBarTexture)), 1, 1);
 }
 
 void Game::DrawGems() {
@@ -141,10 +141,10 @@ void Game::DrawGems() {
             if (cell.Item != ItemPlain && cell.Item != ItemBomb) continue;
             if (cell.State == CellIdle || cell.State == CellSwapping) {
                 ShowLayer(GemPicture, cell.Color * 20);
-                Draw(GemPicture, cell.X, cell.Y);
+                DrawPicture(GemPicture, cell.X, cell.Y);
             } else if (cell.State == CellSelected) {
                 ShowLayer(GemPicture, cell.Color * 20 + GemFrame);
-                Draw(GemPicture, cell.X, cell.Y);
+                DrawPicture(GemPicture, cell.X, cell.Y);
                 if (GemTimer.Due(Now(), 20) && ++GemFrame > 19) GemFrame = 0;
             }
         }
@@ -152,29 +152,29 @@ void Game::DrawGems() {
 
 void Game::DrawSelection() {
     ShowLayer(SelectionPicture, SelectionFrame);
-    if (SwapFirst.Active) Draw(SelectionPicture, SwapFirst.X, SwapFirst.Y);
-    if (SwapSecond.Active) Draw(SelectionPicture, SwapSecond.X, SwapSecond.Y);
+    if (SwapFirst.Active) DrawPicture(SelectionPicture, SwapFirst.X, SwapFirst.Y);
+    if (SwapSecond.Active) DrawPicture(SelectionPicture, SwapSecond.X, SwapSecond.Y);
     if (SelectionTimer.Due(Now(), 300))
-        SelectionFrame = SelectionFrame < LayerCount(SelectionPicture) - 1 ? SelectionFrame + 1 : 0;
+        SelectionFrame = SelectionFrame < PictureLayers(SelectionPicture) - 1 ? SelectionFrame + 1 : 0;
 }
 
 void Game::DrawVanishingGem(int row, int column, float s) {
     const CELL_STRUCT& cell = Board[row][column];
     ShowLayer(GemPicture, cell.Color * 20);
-    const float halfW = float(Width(GemPicture) / 2), halfH = float(Height(GemPicture) / 2);
-    Draw(GemPicture, cell.X + (1 - s) * halfW, cell.Y + (1 - s) * halfH, s, s);
+    const float halfW = float(PictureWidth(GemPicture) / 2), halfH = float(PictureHeight(GemPicture) / 2);
+    DrawPicture(GemPicture, cell.X + (1 - s) * halfW, cell.Y + (1 - s) * halfH, s, s);
 }
 
 void Game::DrawDroppingGem(int row, int column, float y) {
     const CELL_STRUCT& cell = Board[row][column];
     ShowLayer(GemPicture, cell.Color * 20);
-    Draw(GemPicture, cell.X, y);
+    DrawPicture(GemPicture, cell.X, y);
 }
 
 void Game::DrawItems() {
     const int64_t now = Now();
     auto step = [now](StepTimer& timer, int64_t ms, int32_t& frame, const vyx::KRP* picture) {
-        if (timer.Due(now, ms) && ++frame >= LayerCount(picture)) frame = 0;
+        if (timer.Due(now, ms) && ++frame >= PictureLayers(picture)) frame = 0;
     };
     // The frame timers start on the first call.
     for (StepTimer* timer : {&BallTimer, &LineItemTimer, &CrossItemTimer, &FlowerItemTimer, &DustTimer})
@@ -187,30 +187,30 @@ void Game::DrawItems() {
             switch (cell.Item) {
             case ItemBomb:
                 BlendLayer(StarPicture, 0);
-                SetColor(StarPicture, 1, 1, 1, 0.8f);
-                DrawQuad(StarPicture, &cell.Quad[0].x);
+                SetPictureColor(StarPicture, 1, 1, 1, 0.8f);
+                DrawPictureQuad(StarPicture, &cell.Quad[0].x);
                 break;
             case ItemColorBall:
                 ShowLayer(BallPicture, BallFrame);
-                Draw(BallPicture, cell.X, cell.Y);
+                DrawPicture(BallPicture, cell.X, cell.Y);
                 step(BallTimer, 50, BallFrame, BallPicture);
                 break;
             case ItemLine:
                 ShowLayer(DustPicture, DustFrame);
-                Draw(DustPicture, cell.X - 3, cell.Y - 3);
+                DrawPicture(DustPicture, cell.X - 3, cell.Y - 3);
                 step(DustTimer, 250, DustFrame, DustPicture);
                 ShowLayer(LineItemPicture, LineItemFrame);
-                Draw(LineItemPicture, cell.X + 4, cell.Y + 4);
+                DrawPicture(LineItemPicture, cell.X + 4, cell.Y + 4);
                 step(LineItemTimer, 50, LineItemFrame, LineItemPicture);
                 break;
             case ItemCross:
                 ShowLayer(CrossItemPicture, CrossItemFrame);
-                Draw(CrossItemPicture, cell.X + 4, cell.Y + 4);
+                DrawPicture(CrossItemPicture, cell.X + 4, cell.Y + 4);
                 step(CrossItemTimer, 50, CrossItemFrame, CrossItemPicture);
                 break;
             case ItemFlower:
                 ShowLayer(FlowerItemPicture, FlowerItemFrame);
-                Draw(FlowerItemPicture, cell.X + 4, cell.Y + 4);
+                DrawPicture(FlowerItemPicture, cell.X + 4, cell.Y + 4);
                 step(FlowerItemTimer, 50, FlowerItemFrame, FlowerItemPicture);
                 break;
             default:
@@ -230,19 +230,19 @@ void Game::DrawHint() {
     const int row = HintRow >= 0 && HintRow < 8 ? HintRow : 0;
     const int column = HintColumn >= 0 && HintColumn < 8 ? HintColumn : 0;
     const CELL_STRUCT& cell = Board[row][column];
-    const int w = Width(HintTrianglePicture), h = Height(HintTrianglePicture);
-    Draw(HintTrianglePicture, cell.X + float(62 - w) * 0.5f, cell.Y - float(h) + HintBob);
+    const int w = PictureWidth(HintTrianglePicture), h = PictureHeight(HintTrianglePicture);
+    DrawPicture(HintTrianglePicture, cell.X + float(62 - w) * 0.5f, cell.Y - float(h) + HintBob);
     if (float(now) - HintShownAt > 3000) HintShown = false;
 }
 
 void Game::DrawScore() {
     const std::string digits = Digits(TotalScore);
-    const float w = float(Width(DigitsPicture));
+    const float w = float(PictureWidth(DigitsPicture));
     const float left = 122.5f - (w * float(digits.size())) * 0.5f;
     for (size_t i = 0; i < digits.size(); ++i) {
         ShowLayer(DigitsPicture, digits[i] - '0');
-        SetColor(DigitsPicture, 1, 1, 1, 0.8f);
-        Draw(DigitsPicture, left + w * float(i), 75);
+        SetPictureColor(DigitsPicture, 1, 1, 1, 0.8f);
+        DrawPicture(DigitsPicture, left + w * float(i), 75);
     }
 }
 
@@ -251,7 +251,7 @@ void Game::DrawCrossBlast() {
     ShowLayer(CrossBlastPicture, BlastFrame);
     for (const auto& line : Board)
         for (const CELL_STRUCT& cell : line)
-            if (cell.State == CellEmpty) Draw(CrossBlastPicture, cell.X + 2, cell.Y + 2);
+            if (cell.State == CellEmpty) DrawPicture(CrossBlastPicture, cell.X + 2, cell.Y + 2);
     StepCrossBlast();
 }
 
@@ -274,38 +274,38 @@ void Game::DrawPopup(const POPUP_STRUCT& popup) {
     const std::string digits = Digits(popup.Points);
     const GemColor colour = GemColorTable(popup.Color);
     const int n = int(digits.size());
-    const int wd = Width(BigDigitsPicture);
-    const int halfGem = Width(GemPicture) / 2;
+    const int wd = PictureWidth(BigDigitsPicture);
+    const int halfGem = PictureWidth(GemPicture) / 2;
     for (int i = 0; i < n; ++i) {
         const int d = digits[size_t(i)] - '0';
         ShowLayer(BigDigitsPicture, d);
         BlendLayer(BigDigitsPicture, d);
         SetLayerColor(BigDigitsPicture, d, colour.R, colour.G, colour.B, popup.Alpha);
-        SetColor(BigDigitsPicture, colour.R, colour.G, colour.B, popup.Alpha);
+        SetPictureColor(BigDigitsPicture, colour.R, colour.G, colour.B, popup.Alpha);
         const float x = float(halfGem) + popup.X - float(wd * n / 2) + float(wd * i);
         const float y = popup.Y - (1 - popup.Alpha) * 50;
-        Draw(BigDigitsPicture, x, y);
+        DrawPicture(BigDigitsPicture, x, y);
     }
 }
 
 void Game::DrawBanner(BannerKind kind, float sx, float sy) {
-    const float wb = float(Width(BoardPicture)), hb = float(Height(BoardPicture));
+    const float wb = float(PictureWidth(BoardPicture)), hb = float(PictureHeight(BoardPicture));
     auto place = [&](vyx::KRP* p, float heightFrom) {
-        const float wp = float(Width(p));
+        const float wp = float(PictureWidth(p));
         const float x = 258 + (wb - wp) * 0.5f + (1 - sx) * wp * 0.5f;
         const float y = 40 + (hb - heightFrom) / 3;
-        Draw(p, x, y, sx, sy);
+        DrawPicture(p, x, y, sx, sy);
     };
     switch (kind) {
     case StartBannerKind:
-        place(StartBannerPicture, float(Height(StartBannerPicture)));
+        place(StartBannerPicture, float(PictureHeight(StartBannerPicture)));
         break;
     case LevelBannerKind: {
-        const float wd = float(Width(LevelDigitsPicture));
-        const float y = 40 + (hb - float(Height(LevelDigitsPicture))) / 3;
+        const float wd = float(PictureWidth(LevelDigitsPicture));
+        const float y = 40 + (hb - float(PictureHeight(LevelDigitsPicture))) / 3;
         auto digit = [&](int d, float x) {
             ShowLayer(LevelDigitsPicture, d);
-            Draw(LevelDigitsPicture, x, y, sx, sy);
+            DrawPicture(LevelDigitsPicture, x, y, sx, sy);
         };
         const int level = Level;
         if (level < 10) {
@@ -320,17 +320,17 @@ void Game::DrawBanner(BannerKind kind, float sx, float sy) {
             digit(level / 10 % 10, b + wd);
             digit(level % 10, b + wd + sx * wd);
         }
-        place(level < 100 ? LevelBannerPicture : LevelBanner3Picture, float(Height(LevelBannerPicture)));
+        place(level < 100 ? LevelBannerPicture : LevelBanner3Picture, float(PictureHeight(LevelBannerPicture)));
         break;
     }
     case LevelCompleteKind:
-        place(LevelCompletePicture, float(Height(LevelCompletePicture)));
+        place(LevelCompletePicture, float(PictureHeight(LevelCompletePicture)));
         break;
     case NoMoveKind:
-        place(NoMovePicture, float(Height(NoMovePicture)));
+        place(NoMovePicture, float(PictureHeight(NoMovePicture)));
         break;
     case GameOverKind:
-        place(GameOverPicture, float(Height(GameOverPicture)));
+        place(GameOverPicture, float(PictureHeight(GameOverPicture)));
         break;
     }
 }
@@ -341,7 +341,7 @@ void Game::DrawLives() {
     for (int i = 0; i < n; ++i) {
         BlendLayer(LifePicture, 0);
         SetLayerColor(LifePicture, 0, 1, 1, 1, LifeAlpha);
-        Draw(LifePicture, LifePositions[i].x, LifePositions[i].y);
+        DrawPicture(LifePicture, LifePositions[i].x, LifePositions[i].y);
     }
     const int64_t now = Now();
     if (!LifeHold) {

@@ -4,17 +4,17 @@
 #pragma once
 
 #include "render/KRP.h"
-#include "render/Texture2D.h"
+#include "render/Texture.h"
 
 namespace gamepictures {
 
-inline int LayerCount(const vyx::KRP* p) {
+inline int PictureLayers(const vyx::KRP* p) {
     return p ? int(p->LayerCount) : 0;
 }
-inline int Width(const vyx::KRP* p) {
+inline int PictureWidth(const vyx::KRP* p) {
     return p ? int(p->Width) : 0;
 }
-inline int Height(const vyx::KRP* p) {
+inline int PictureHeight(const vyx::KRP* p) {
     return p ? int(p->Height) : 0;
 }
 inline vyx::KRPLayer* Layer(vyx::KRP* p, int n) {
@@ -36,19 +36,19 @@ inline void HideAll(vyx::KRP* p) {
 inline void BlendLayer(vyx::KRP* p, int n) {
     if (vyx::KRPLayer* layer = Layer(p, n)) layer->Blend.Enabled = true;
 }
-inline void SetColor(vyx::KRP* p, float r, float g, float b, float a) {
+inline void SetPictureColor(vyx::KRP* p, float r, float g, float b, float a) {
     if (p) p->SetColor(r, g, b, a);
 }
-inline void Draw(vyx::KRP* p, double x, double y, double sx = 1, double sy = 1) {
+inline void DrawPicture(vyx::KRP* p, double x, double y, double sx = 1, double sy = 1) {
     if (p) p->Draw(x, y, sx, sy);
 }
-inline void DrawQuad(vyx::KRP* p, const float* corners) {
+inline void DrawPictureQuad(vyx::KRP* p, const float* corners) {
     if (p) p->DrawQuad(corners);
 }
-inline int Width(const vyx::Texture2D* t) {
+inline int PictureWidth(const vyx::Texture2D* t) {
     return t ? int(t->Width) : 0;
 }
-inline int Height(const vyx::Texture2D* t) {
+inline int PictureHeight(const vyx::Texture2D* t) {
     return t ? int(t->Height) : 0;
 }
 

@@ -33,8 +33,8 @@ std::u16string Formatted(const char* format, int value) {
 void PlaceButton(Game::BUTTON_STRUCT& button, float x, float y, const vyx::KRP* picture) {
     button.x = x;
     button.y = y;
-    button.height = float(gamepictures::Height(picture));
-    button.width = float(gamepictures::Width(picture));
+    button.height = float(gamepictures::PictureHeight(picture));
+    button.width = float(gamepictures::PictureWidth(picture));
     button.hover = false;
 }
 
@@ -53,10 +53,7 @@ vyx::Texture2D* Game::LoadTexture(const char16_t* member) {
     if (!ImagePackage) return nullptr;
     MemberStream = ImagePackage->LoadFile(member, false);
     vyx::Texture2D* texture = nullptr;
-    if (MemberStream) {
-        texture = new vyx::Texture2D();
-        texture->LoadFromStream(MemberStream, 0, false);
-    }
+    if (MemberStream) texture = new vyx::Texture2D(MemberStream, 0, false);
     delete MemberStream;
     MemberStream = nullptr;
     return texture;
@@ -80,12 +77,13 @@ void Game::LoadCoverPictures() {
     for (int i = 0; i < 4; ++i)
         PlaceButton(CoverButtons[i], coverX[i], 508, CoverButtonPicture);
     PlaceButton(CreditsHotSpot, 604, 534, CreditsPicture);
-    const float w = float(gamepictures::Width(GlowPicture)), h = float(gamepictures::Height(GlowPicture));
+    const float w = float(gamepictures::PictureWidth(GlowPicture)), h = float(gamepictures::PictureHeight(GlowPicture));
     GlowQuad[0] = {60, 345};
     GlowQuad[1] = {60 + w, 345};
     GlowQuad[2] = {60 + w, 345 + h};
     GlowQuad[3] = {60, 345 + h};
-    GlowCenter = {float(60 + gamepictures::Width(GlowPicture) / 2), float(345 + gamepictures::Height(GlowPicture) / 2)};
+    GlowCenter = {float(60 + gamepictures::PictureWidth(GlowPicture) / 2),
+                  float(345 + gamepictures::PictureHeight(GlowPicture) / 2)};
 }
 
 void Game::LoadLoadingPictures() {
@@ -150,7 +148,7 @@ void Game::EnterGameScreen() {
     LoadPicture(HintButtonPicture, u"提示按钮.KRP");
     HintButton.x = 60;
     HintButton.y = 312;
-    HintButton.Circle.Radius = int(gamepictures::Width(HintButtonPicture) * 0.5 - 5);
+    HintButton.Circle.Radius = int(gamepictures::PictureWidth(HintButtonPicture) * 0.5 - 5);
     HintButton.Circle.X = int(HintButton.Circle.RadiusValue + 60);
     HintButton.Circle.Y = int(HintButton.Circle.RadiusValue + 312);
     HintButton.hover = false;
@@ -235,7 +233,9 @@ void Game::ReloadGamePictures() {
     TimeBarTexture = LoadTexture(u"进度条.TEX");
     if (TimeBarTexture) {
         TimeBarTexture->Blend.Enabled = true;
-        TimeBarTexture->SetColor(1, 1, 1, 0.7f);
+        const float colour[4] = {1, 1, 1, 0.7f};
+        for (int i = 0; i < 4; ++i)
+            TimeBarTexture->Color[i] = colour[i];
     }
     LoadPicture(HintButtonPicture, u"提示按钮.KRP");
     LoadPicture(NewGameButtonPicture, u"新游戏.KRP");
