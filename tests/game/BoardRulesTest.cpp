@@ -493,3 +493,37 @@ TEST(BoardRules, TimedModeLosesALifeWhenTheBarRunsOut) {
 }
 
 } // namespace
+
+namespace {
+
+// A saved board comes back in the phase its cells were saved in.
+TEST(BoardRules, ResumedBoardRebuildsItsPhaseFromTheCells) {
+    struct Case {
+        const char* name;
+        int row, column;
+        int32_t state;
+        bool falling, droppingIn;
+    } cases[] = {
+        {"settled", -1, -1, CellIdle, false, false},
+        {"dropping in", 0, 3, CellDroppingIn, false, true},
+        {"vanishing in the middle", 4, 3, CellVanishing, true, false},
+        {"empty at the top", 0, 5, CellEmpty, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestBoard b;
+        b.Load(BaseRows());
+        b.NoMove = b.LevelBanner = true;
+        if (k.row >= 0) b.Board[k.row][k.column].State = k.state;
+        vyx::SRand(3);
+        b.ResumeBoard();
+        EXPECT_TRUE(b.StartBanner);
+        EXPECT_FALSE(b.NoMove);
+        EXPECT_EQ(b.Falling, k.falling);
+        EXPECT_EQ(b.DroppingIn, k.droppingIn);
+        b.Settle();
+        EXPECT_EQ(b.CountCellState(CellEmpty), 0);
+    }
+}
+
+} // namespace
