@@ -1,0 +1,147 @@
+// Layered pictures: a stack of named, positioned image layers read from a tree data file. Each layer
+// cuts its pixels into power-of-two pieces with a texture each (fully transparent pieces get none) and
+// draws them with its blend mode and colour, either translated and scaled or mapped onto a quadrilateral.
+// Main thread only, with the OpenGL context current.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/ObjectList.h"
+#include "foundation/Property.h"
+#include "foundation/String.h"
+#include "foundation/_Object.h"
+#include "render/BlendMode.h"
+#include "render/ColorType.h"
+
+namespace vyx {
+
+class Stream;
+class TDFNode;
+class Texture2D;
+
+class KRPLayer {
+public:
+    enum LayerType : int32_t { LayerNone = 0, LayerPOT = 3 };
+
+    KRPLayer(int pictureWidth, int pictureHeight);
+    virtual ~KRPLayer();
+    KRPLayer(const KRPLayer&) = delete;
+    KRPLayer& operator=(const KRPLayer&) = delete;
+
+    uint32_t InternalFormat = 0;
+    Property<const LayerType> Type;
+    Property<const vyx::ColorType> ColorType;
+    Property<int> Left;
+    Property<int> Top;
+    Property<const int> Width;
+    Property<const int> Height;
+    int32_t PictureWidth, PictureHeight;
+    String Name;
+    bool Visible = false;
+    BlendMode Blend;
+    float Color[4] = {1, 1, 1, 1};
+    Property<unsigned int> Filter;     // write only
+    Property<unsigned int> Anisotropy; // write only
+
+    virtual void SetFilter(unsigned int filter) = 0;
+    virtual void SetAnisotropy(unsigned int anisotropy) = 0;
+    virtual bool CreateFromPixels(vyx::ColorType type, uint32_t internalFormat, const void* pixels, bool mipmaps) = 0;
+    virtual void Clear() = 0;
+    virtual void ChangePixels(vyx::ColorType type, const void* pixels) = 0;
+    virtual void QueryRect(int x, int y, int width, int height) = 0;
+    virtual void Draw(double x, double y, double sx, double sy) = 0;
+    virtual bool DrawQuad(const float quad[8]) = 0;
+
+    // Reads the layer's keys and builds its pieces; a damaged layer keeps what it read and has no pieces.
+    void LoadFromTDF(const TDFNode* node, uint32_t internalFormat, bool mipmaps);
+    void SetPixels(vyx::ColorType type, uint32_t internalFormat, const void* pixels, bool mipmaps);
+
+protected:
+    LayerType type = LayerNone;
+    vyx::ColorType colorType = ColorTypeNone;
+    int left = 0, top = 0, width = 0, height = 0;
+
+private:
+    LayerType GetType() const { return type; }
+    vyx::ColorType GetColorType() const { return colorType; }
+    int GetLeft() const { return left; }
+    int GetTop() const { return top; }
+    void SetLeft(int v) { left = v; }
+    void SetTop(int v) { top = v; }
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+};
+
+class KRPLayerPOT : public KRPLayer {
+public:
+    // One power-of-two piece of a layer.
+    class KRPBar : public _Object {
+    public:
+        KRPBar() = default;
+        ~KRPBar() override;
+        KRPBar(const KRPBar&) = delete;
+        KRPBar& operator=(const KRPBar&) = delete;
+
+        int32_t Left = 0, Top = 0;     // inside the layer
+        int32_t Width = 0, Height = 0; // the part of the layer it really covers
+        double U = 1.0, V = 1.0;       // used width / piece width, used height / piece height
+        double TexCoords[4][2] = {};
+        Texture2D* Texture = nullptr; // owned; the full piece size
+    };
+
+    KRPLayerPOT(int pictureWidth, int pictureHeight);
+    ~KRPLayerPOT() override;
+
+    ObjectList<KRPBar> Bars;
+
+    void SetFilter(unsigned int filter) override;
+    void SetAnisotropy(unsigned int anisotropy) override;
+    bool CreateFromPixels(vyx::ColorType type, uint32_t internalFormat, const void* pixels, bool mipmaps) override;
+    void Clear() override;
+    void ChangePixels(vyx::ColorType type, const void* pixels) override;
+    void QueryRect(int x, int y, int width, int height) override;
+    void Draw(double x, double y, double sx, double sy) override;
+    bool DrawQuad(const float quad[8]) override;
+};
+
+class KRP : public _Object {
+public:
+    KRP();
+    ~KRP() override;
+    KRP(const KRP&) = delete;
+    KRP& operator=(const KRP&) = delete;
+
+    String Name;
+    Property<const int> Width;
+    Property<const int> Height;
+    Property<const int> LayerCount;
+    Property<unsigned int> Filter;     // write only
+    Property<unsigned int> Anisotropy; // write only
+
+    virtual KRPLayer* CreateLayer();
+    // Clears, then reads the picture; false (and no layers) when "宽", "高" or "层次" is missing.
+    virtual bool LoadFromTDF(const TDFNode* root, unsigned int internalFormat, bool mipmaps);
+    virtual void Clear();
+
+    // Reads the tree first: a stream that does not hold one leaves the picture as it was.
+    bool LoadFromStream(Stream* stream, unsigned int internalFormat, bool mipmaps);
+    KRPLayer* GetLayer(int index) const;
+    // The last layer (highest index) whose name equals name.
+    KRPLayer* FindLayer(const char16_t* name) const;
+    void Draw(double x, double y, double sx, double sy);
+    bool DrawQuad(const float quad[8]);
+    void SetAllVisible(bool visible);
+    void SetColor(float r, float g, float b, float a);
+    void SetFilter(unsigned int filter);
+    void SetAnisotropy(unsigned int anisotropy);
+
+private:
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+    int GetLayerCount() const { return layerCount; }
+
+    int width = 0, height = 0, layerCount = 0;
+    KRPLayer** layers = nullptr;
+};
+
+} // namespace vyx

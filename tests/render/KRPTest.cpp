@@ -1,0 +1,312 @@
+// Layered pictures drawn and read back: a composition of raw and ZOL layers at offsets with each kind
+// of blend word, opacity and hidden layers; pieces that meet without a seam under a lowered texture
+// size; the piece grid and its transparent pieces; colour, lookups and damaged trees.
+#include <GL/glew.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "PictureTestSupport.h"
+#include "RenderTestSupport.h"
+#include "foundation/Core.h"
+#include "foundation/TDFNode.h"
+#include "render/KRP.h"
+#include "render/OpenGLCaps.h"
+#include "render/StateCache.h"
+#include "render/Texture.h"
+#include "tools/PictureWriter.h"
+
+using namespace vyx;
+using render_test::ReadCanvasPixel;
+using render_test::Rgb;
+
+namespace {
+
+constexpr int W = 200, H = 100;
+
+class KRPTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window.Ok()) << window.Error();
+        render_test::StartPictures(W, H);
+        SetString(GlobalStringId::PlugInPath, u"" ORVEX_TEST_PLUGIN_DIR);
+    }
+    render_test::GLTestWindow window{W, H};
+};
+
+KrpLayerPicture Solid(const char16_t* name, int left, int top, int w, int h, uint8_t type, std::vector<uint8_t> pixel) {
+    KrpLayerPicture layer;
+    layer.Name = name;
+    layer.Left = left;
+    layer.Top = top;
+    layer.Width = w;
+    layer.Height = h;
+    layer.ColorType = type;
+    for (int i = 0; i < w * h; ++i)
+        layer.Pixels.insert(layer.Pixels.end(), pixel.begin(), pixel.end());
+    return layer;
+}
+
+bool Load(KRP& picture, const KrpPicture& source, unsigned format = 0, bool mipmaps = false) {
+    render_test::BytesStream stream(KrpBytes(source));
+    return picture.LoadFromStream(&stream, format, mipmaps);
+}
+
+KRPLayerPOT* Pot(KRP& picture, int index) {
+    return dynamic_cast<KRPLayerPOT*>(picture.GetLayer(index));
+}
+
+bool Near(Rgb got, double r, double g, double b) {
+    return std::abs(got.r - r) <= 2.5 && std::abs(got.g - g) <= 2.5 && std::abs(got.b - b) <= 2.5;
+}
+
+} // namespace
+
+TEST_F(KRPTest, LayersComposeBottomFirstWithTheirBlendWordsAndOpacity) {
+    KrpPicture source;
+    source.Width = 40;
+    source.Height = 20;
+    KrpLayerPicture bg = Solid(u"bg", 0, 0, 40, 20, 3, {100, 50, 24});
+    KrpLayerPicture zol = Solid(u"zol", 5, 5, 10, 10, 2, {200, 255});
+    zol.Compression = u"ZOL";
+    zol.Opacity = 128;
+    KrpLayerPicture dark = Solid(u"dark", 20, 5, 10, 10, 3, {128, 128, 128});
+    dark.Blend = "dark";
+    KrpLayerPicture lite = Solid(u"lite", 32, 2, 5, 5, 1, {100});
+    lite.Blend = "lite";
+    KrpLayerPicture hidden = Solid(u"hidden", 0, 0, 40, 20, 3, {255, 0, 0});
+    hidden.Visible = false;
+    source.Layers = {bg, zol, dark, lite, hidden};
+    KRP picture;
+    ASSERT_TRUE(Load(picture, source));
+    ASSERT_EQ(int(picture.LayerCount), 5);
+    EXPECT_FALSE(picture.GetLayer(0)->Blend.Enabled); // opaque RGB "norm"
+    EXPECT_TRUE(picture.GetLayer(1)->Blend.Is(1));
+    EXPECT_TRUE(picture.GetLayer(2)->Blend.Is(5));
+    EXPECT_TRUE(picture.GetLayer(3)->Blend.Is(4));
+
+    picture.Draw(10, 10, 1, 1);
+    const double a = 128.0 / 255.0;
+    EXPECT_TRUE(Near(ReadCanvasPixel(12, 12, H), 100, 50, 24)) << ReadCanvasPixel(12, 12, H);
+    const Rgb mixed = ReadCanvasPixel(20, 20, H);
+    EXPECT_TRUE(Near(mixed, 200 * a + 100 * (1 - a), 200 * a + 50 * (1 - a), 200 * a + 24 * (1 - a))) << mixed;
+    const Rgb darkened = ReadCanvasPixel(35, 20, H);
+    EXPECT_TRUE(Near(darkened, 100 * (1 - 128 / 255.0), 50 * (1 - 128 / 255.0), 24 * (1 - 128 / 255.0))) << darkened;
+    EXPECT_TRUE(Near(ReadCanvasPixel(44, 14, H), 200, 150, 124)) << ReadCanvasPixel(44, 14, H);
+    EXPECT_EQ(ReadCanvasPixel(9, 9, H), (Rgb{0, 0, 0}));
+    EXPECT_EQ(ReadCanvasPixel(50, 12, H), (Rgb{0, 0, 0}));
+    EXPECT_EQ(CachedMatrixDepth(GL_MODELVIEW), 0);
+
+    // The same picture mapped onto its own rectangle draws the same pixels; scaled, positions scale too.
+    std::vector<Rgb> drawn;
+    for (int x = 10; x < 50; x += 3)
+        drawn.push_back(ReadCanvasPixel(x, 20, H));
+    glClear(GL_COLOR_BUFFER_BIT);
+    const float quad[8] = {10, 10, 50, 10, 50, 30, 10, 30};
+    EXPECT_TRUE(picture.DrawQuad(quad));
+    for (int x = 10, i = 0; x < 50; x += 3, ++i)
+        EXPECT_EQ(ReadCanvasPixel(x, 20, H), drawn[size_t(i)]) << x;
+    glClear(GL_COLOR_BUFFER_BIT);
+    picture.Draw(0, 0, 2, 2);
+    EXPECT_TRUE(Near(ReadCanvasPixel(70, 10, H), 200, 150, 124)) << ReadCanvasPixel(70, 10, H);
+
+    // Opacity 0 draws nothing at all.
+    glClear(GL_COLOR_BUFFER_BIT);
+    picture.SetAllVisible(false);
+    KRPLayer* top = picture.GetLayer(0);
+    top->Visible = true;
+    top->Color[3] = 0;
+    picture.Draw(0, 0, 1, 1);
+    EXPECT_TRUE(picture.DrawQuad(quad));
+    EXPECT_EQ(ReadCanvasPixel(5, 5, H), (Rgb{0, 0, 0}));
+}
+
+TEST_F(KRPTest, PiecesOfAPictureWiderThanTheTextureSizeMeetWithoutASeam) {
+    const int saved = OpenGLCapability.MaxTextureSize;
+    OpenGLCapability.MaxTextureSize = 64;
+    KrpLayerPicture layer = Solid(u"wide", 0, 0, 150, 6, 3, {0, 0, 0});
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 150; ++x) {
+            uint8_t* p = &layer.Pixels[size_t(y * 150 + x) * 3];
+            p[0] = uint8_t(x), p[1] = uint8_t(40 * y), p[2] = uint8_t(255 - x);
+        }
+    KrpPicture source;
+    source.Width = 150;
+    source.Height = 6;
+    source.Layers = {layer};
+    KRP picture;
+    ASSERT_TRUE(Load(picture, source));
+    KRPLayerPOT* pot = Pot(picture, 0);
+    ASSERT_NE(pot, nullptr);
+    ASSERT_EQ(int(pot->Bars.Count), 4); // 64, 64, 16, 8
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LE(int(pot->Bars.Items.Get()[i]->Texture->Width), 64);
+    picture.Draw(0, 0, 1, 1);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 150; ++x)
+            ASSERT_EQ(ReadCanvasPixel(x, y, H), (Rgb{x, 40 * y, 255 - x})) << x << "," << y;
+    EXPECT_EQ(ReadCanvasPixel(150, 0, H), (Rgb{0, 0, 0}));
+    OpenGLCapability.MaxTextureSize = saved;
+}
+
+TEST_F(KRPTest, PieceGridAndTransparentPieces) {
+    // 70 x 70 RGBA: 64 + 8 each way, the outer pieces partly used and zero beyond.
+    KrpPicture source;
+    source.Width = source.Height = 70;
+    source.Layers = {Solid(u"rgba", 0, 0, 70, 70, 4, {1, 2, 3, 255})};
+    KRP picture;
+    ASSERT_TRUE(Load(picture, source));
+    KRPLayerPOT* pot = Pot(picture, 0);
+    ASSERT_NE(pot, nullptr);
+    ASSERT_EQ(int(pot->Bars.Count), 4);
+    struct Want {
+        int left, top, width, height, pieceWidth, pieceHeight;
+        double u, v;
+    };
+    const Want wants[4] = {{0, 0, 64, 64, 64, 64, 1, 1},
+                           {64, 0, 6, 64, 8, 64, 0.75, 1},
+                           {0, 64, 64, 6, 64, 8, 1, 0.75},
+                           {64, 64, 6, 6, 8, 8, 0.75, 0.75}};
+    for (int i = 0; i < 4; ++i) {
+        const KRPLayerPOT::KRPBar* bar = pot->Bars.Items.Get()[i];
+        EXPECT_EQ(bar->Left, wants[i].left) << i;
+        EXPECT_EQ(bar->Top, wants[i].top) << i;
+        EXPECT_EQ(bar->Width, wants[i].width) << i;
+        EXPECT_EQ(bar->Height, wants[i].height) << i;
+        EXPECT_EQ(int(bar->Texture->Width), wants[i].pieceWidth) << i;
+        EXPECT_EQ(int(bar->Texture->Height), wants[i].pieceHeight) << i;
+        EXPECT_EQ(bar->U, wants[i].u) << i;
+        EXPECT_EQ(bar->V, wants[i].v) << i;
+        EXPECT_EQ(bar->TexCoords[2][0], wants[i].u) << i;
+    }
+    // The texels beyond the used part of a piece are zero.
+    std::vector<uint8_t> texels(8 * 8 * 4, 0xEE);
+    pot->Bars.Items.Get()[3]->Texture->Bind();
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    EXPECT_EQ(texels[(5 * 8 + 5) * 4 + 3], 255);
+    EXPECT_EQ(texels[(5 * 8 + 6) * 4 + 3], 0);
+    EXPECT_EQ(texels[(7 * 8 + 0) * 4 + 0], 0);
+
+    // A fully transparent right column keeps only the left pieces; a luminance layer keeps them all;
+    // a single opaque pixel in a piece's last used row keeps that piece.
+    KrpLayerPicture sparse = Solid(u"sparse", 0, 0, 70, 70, 4, {9, 9, 9, 255});
+    for (int y = 0; y < 70; ++y)
+        for (int x = 64; x < 70; ++x)
+            sparse.Pixels[size_t(y * 70 + x) * 4 + 3] = 0;
+    KrpLayerPicture lum = Solid(u"lum", 0, 0, 70, 70, 1, {0});
+    KrpLayerPicture clear = Solid(u"clear", 0, 0, 70, 70, 2, {200, 0});
+    clear.Pixels[size_t(69 * 70 + 69) * 2 + 1] = 1; // the corner piece's last used row
+    KrpLayerPicture none = Solid(u"none", 0, 0, 70, 70, 4, {255, 255, 255, 0});
+    source.Layers = {sparse, lum, clear, none};
+    ASSERT_TRUE(Load(picture, source));
+    EXPECT_EQ(int(Pot(picture, 0)->Bars.Count), 2);
+    EXPECT_EQ(Pot(picture, 0)->Bars.Items.Get()[1]->Top, 64);
+    EXPECT_EQ(int(Pot(picture, 1)->Bars.Count), 4);
+    ASSERT_EQ(int(Pot(picture, 2)->Bars.Count), 1);
+    EXPECT_EQ(Pot(picture, 2)->Bars.Items.Get()[0]->Left, 64);
+    EXPECT_EQ(int(Pot(picture, 3)->Bars.Count), 0);
+}
+
+TEST_F(KRPTest, ColorLookupsAndEmptyPictures) {
+    KrpPicture source;
+    source.Width = source.Height = 8;
+    KrpLayerPicture rgb = Solid(u"same", 0, 0, 8, 8, 3, {1, 1, 1});
+    KrpLayerPicture rgba = Solid(u"same", 0, 0, 8, 8, 4, {1, 1, 1, 255});
+    source.Layers = {rgb, rgba};
+    KRP picture;
+    ASSERT_TRUE(Load(picture, source));
+    EXPECT_EQ(picture.FindLayer(u"same"), picture.GetLayer(1));
+    EXPECT_EQ(picture.FindLayer(u"other"), nullptr);
+    EXPECT_EQ(picture.GetLayer(-1), nullptr);
+    EXPECT_EQ(picture.GetLayer(2), nullptr);
+
+    picture.SetColor(1, 1, 1, 0.5f);
+    EXPECT_TRUE(picture.GetLayer(0)->Blend.Is(1));
+    EXPECT_TRUE(picture.GetLayer(1)->Blend.Is(1));
+    picture.SetColor(1, 1, 1, 1);
+    EXPECT_FALSE(picture.GetLayer(0)->Blend.Enabled);
+    EXPECT_TRUE(picture.GetLayer(1)->Blend.Is(1));
+    picture.SetColor(2, -1, 0.5f, 1);
+    EXPECT_EQ(picture.GetLayer(0)->Color[0], 1.0f);
+    EXPECT_EQ(picture.GetLayer(0)->Color[1], 0.0f);
+
+    source.Layers.clear();
+    ASSERT_TRUE(Load(picture, source));
+    EXPECT_EQ(int(picture.LayerCount), 0);
+    picture.Draw(0, 0, 1, 1);
+    EXPECT_EQ(ReadCanvasPixel(1, 1, H), (Rgb{0, 0, 0}));
+
+    // A zero-sized picture maps no layer onto a quad (and divides by nothing).
+    source.Width = 0;
+    source.Layers = {rgb};
+    ASSERT_TRUE(Load(picture, source));
+    const float quad[8] = {0, 0, 8, 0, 8, 8, 0, 8};
+    EXPECT_TRUE(picture.DrawQuad(quad));
+    EXPECT_EQ(ReadCanvasPixel(1, 1, H), (Rgb{0, 0, 0}));
+}
+
+TEST_F(KRPTest, DamagedTreesFailWithTheirLines) {
+    render_test::LogCapture log;
+    KRP picture;
+    KrpPicture good;
+    good.Width = good.Height = 4;
+    good.Layers = {Solid(u"a", 0, 0, 4, 4, 3, {5, 5, 5})};
+    ASSERT_TRUE(Load(picture, good));
+
+    // A stream without a tree leaves the picture as it was.
+    render_test::BytesStream junk({1, 0, 0, 0});
+    EXPECT_FALSE(picture.LoadFromStream(&junk, 0, false));
+    EXPECT_EQ(int(picture.LayerCount), 1);
+
+    struct Case {
+        const char* what;
+        std::function<void(TDFWriter&)> build;
+        bool ok;
+        int layers;
+    };
+    const std::vector<uint8_t> block(48, 7);
+    const Case cases[] = {
+        {"no layer count", [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4); }, false, 0},
+        {"negative count", [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", -2); },
+         false, 0},
+        {"count beyond the children",
+         [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 1 << 30); }, true, 3},
+        {"missing layer node",
+         [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 2), t.Add(u"第1层"); },
+         true, 2},
+        {"raw block too short",
+         [&](TDFWriter& t) {
+             t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 1);
+             TDFWriter& l = t.Add(u"第0层");
+             l.AddString(u"名称", u"短"), l.AddInt32(u"宽", 4), l.AddInt32(u"高", 4), l.AddUInt8(u"色彩", 3);
+             l.AddData(u"象素数据", block.data(), 47);
+         },
+         true, 1},
+        {"texture refused",
+         [&](TDFWriter& t) {
+             t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 1);
+             TDFWriter& l = t.Add(u"第0层");
+             l.AddInt32(u"宽", 4), l.AddInt32(u"高", 4), l.AddUInt8(u"色彩", 3), l.AddUInt32(u"推荐格式", 0x1234);
+             l.AddData(u"象素数据", block.data(), 48);
+         },
+         true, 1},
+    };
+    for (const Case& c : cases) {
+        TDFWriter root;
+        c.build(root);
+        std::vector<uint8_t> bytes = root.Bytes();
+        render_test::BytesStream stream(bytes);
+        EXPECT_EQ(picture.LoadFromStream(&stream, 0, false), c.ok) << c.what;
+        ASSERT_EQ(int(picture.LayerCount), c.layers) << c.what;
+        for (int i = 0; i < c.layers; ++i)
+            EXPECT_EQ(int(Pot(picture, i)->Bars.Count), 0) << c.what;
+        picture.SetAllVisible(true);
+        picture.Draw(0, 0, 1, 1); // layers without pieces draw nothing, and nothing breaks
+    }
+    EXPECT_EQ(log.Count("图片<短>层解压错误!记录表示数据长48字节,但实质数据长47字节."), 1);
+    EXPECT_EQ(log.Count("创建贴图出错,GL_ERROR=0x050"), 1) << log.Dump();
+    EXPECT_EQ(ReadCanvasPixel(1, 1, H), (Rgb{0, 0, 0}));
+}
