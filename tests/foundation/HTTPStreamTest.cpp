@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/LogCapture.h"
+#include "fixtures/LoopbackServer.h"
 #include "foundation/HTTPStream.h"
 
 namespace {
@@ -29,127 +30,11 @@ const char* const ExpectedRequest = "GET /info.txt HTTP/1.1\nHost: 127.0.0.1\nAc
                                     "User-Agent: Mozilla/5.0 (ORVEXv18 18.47 for Linux(X86-64Bit))\n"
                                     "Connection: Keep-Alive\n\n";
 
-// A scripted server for one connection at a time: it reads the request up to its empty line, then runs
-// the steps: send bytes, wait for the test's go, close.
-class LoopbackServer {
-public:
-    struct Step {
-        enum Kind { Send, WaitGo, Close } kind;
-        std::string bytes;
-    };
-
-    ~LoopbackServer() {
-        Finish();
-        if (listener >= 0) ::close(listener);
-    }
-
-    // False with the reason when 127.0.0.1:80 cannot be bound.
-    bool Listen(std::string* reason) {
-        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (listener < 0) {
-            *reason = std::string("socket: ") + std::strerror(errno);
-            return false;
-        }
-        int on = 1;
-        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(80);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        // The cases of this file run as parallel processes and take turns at the one port: a port in use
-        // is waited for (each case holds it for milliseconds).
-        int bound = -1;
-        for (int i = 0; i < 3000; ++i) {
-            bound = ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-            if (bound == 0 || errno != EADDRINUSE) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (bound < 0 || ::listen(listener, 4) < 0) {
-            *reason = std::string("cannot bind 127.0.0.1:80 (") + std::strerror(errno) +
-                      "); the HTTP stream always connects to port 80, which needs root or a free port";
-            return false;
-        }
-        return true;
-    }
-
-    void Serve(std::vector<Step> script) {
-        Finish();
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            goes = 0;
-            request.clear();
-        }
-        worker = std::thread([this, script = std::move(script)] { Run(script); });
-    }
-
-    void Go() {
-        std::lock_guard<std::mutex> lock(mutex);
-        ++goes;
-        changed.notify_all();
-    }
-
-    // Waits for the script to end and gives the request the server read.
-    std::string Finish() {
-        if (worker.joinable()) {
-            Go(); // a script still waiting may end
-            worker.join();
-        }
-        std::lock_guard<std::mutex> lock(mutex);
-        return request;
-    }
-
-private:
-    void Run(const std::vector<Step>& script) {
-        pollfd p{listener, POLLIN, 0};
-        if (::poll(&p, 1, 10000) != 1) return;
-        int c = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c < 0) return;
-        std::string got;
-        char buffer[2048];
-        while (got.find("\n\n") == std::string::npos) {
-            pollfd q{c, POLLIN, 0};
-            if (::poll(&q, 1, 10000) != 1) break;
-            ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            got.append(buffer, static_cast<size_t>(n));
-        }
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            request = got;
-        }
-        int waited = 0;
-        for (const Step& step : script) {
-            if (step.kind == Step::Send) {
-                ::send(c, step.bytes.data(), step.bytes.size(), MSG_NOSIGNAL);
-            } else if (step.kind == Step::WaitGo) {
-                std::unique_lock<std::mutex> lock(mutex);
-                ++waited;
-                changed.wait(lock, [&] { return goes >= waited; });
-            } else {
-                break;
-            }
-        }
-        ::close(c);
-    }
-
-    int listener = -1;
-    std::thread worker;
-    std::mutex mutex;
-    std::condition_variable changed;
-    int goes = 0;
-    std::string request;
-};
-
+using orvex_test::CloseConnection;
+using orvex_test::LoopbackServer;
+using orvex_test::Send;
+using orvex_test::WaitGo;
 using Step = LoopbackServer::Step;
-Step Send(std::string bytes) {
-    return {Step::Send, std::move(bytes)};
-}
-Step WaitGo() {
-    return {Step::WaitGo, {}};
-}
-Step CloseConnection() {
-    return {Step::Close, {}};
-}
 
 // The stream is polled as the main loop polls it. Reads until one gives a non-zero result or until
 // `done` holds; fails the test when neither happens within ten seconds.
