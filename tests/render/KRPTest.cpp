@@ -138,7 +138,7 @@ TEST_F(KRPTest, PiecesOfAPictureWiderThanTheTextureSizeMeetWithoutASeam) {
     source.Height = 6;
     source.Layers = {layer};
     KRP picture;
-    ASSERT_TRUE(Load(picture, source));
+    ASSERT_TRUE(Load(picture, source, 0, true)); // mipmaps, as the game loads its pictures
     KRPLayerPOT* pot = Pot(picture, 0);
     ASSERT_NE(pot, nullptr);
     ASSERT_EQ(int(pot->Bars.Count), 4); // 64, 64, 16, 8
