@@ -14,22 +14,12 @@
 #include "foundation/VAQ.h"
 #include "render/Canvas.h"
 
-namespace {
-
-// The update server's host: a setting, "localhost" unless GLIMMORA_UPDATE_HOST names another.
-const char* UpdateHost() {
-    const char* host = std::getenv("GLIMMORA_UPDATE_HOST");
-    return host && *host ? host : "localhost";
-}
-
-} // namespace
-
 Game::Game() {
     HandCursor = LoadHandCursor();
     if (auto* app = static_cast<vyx::GraphicsApplication*>(vyx::GetPointer(2))) WindowHandle = app->Window;
 
     ImagePackage = vyx::OpenVaq(u"images.Vaq");
-    UpdateRequestFailed = !UpdateRequest.Open(UpdateHost(), "/games/glimmora/GlimmoraInfo.Dat");
+    OpenUpdateRequest();
     WriteLocalVersionFile();
 
     Screen = LoadingScreen;
@@ -168,7 +158,10 @@ void Game::DeletePictures() {
     LoadingBarTexture = nullptr;
 }
 
-void Game::Update() {}
+// A slow update answer is looked for again every frame until it is complete.
+void Game::Update() {
+    if (!UpdateRequestFailed) CheckUpdateNotice();
+}
 
 void Game::Draw() {
     switch (Screen) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "GameBoard.h"
+#include "GameUpdate.h"
 #include "app/FlowObject.h"
 #include "audio/AudioBuffer.h"
 #include "audio/AudioSource.h"
@@ -125,11 +126,39 @@ public:
     void OpenModeWindow();
     void OpenGiveUpWindow();
     void OpenHelpWindow();
+    // The dialogs' buttons (a closure of a dialog that is already closed does nothing).
+    void OnOptionsOk(vyx::gui::Button* sender);
+    void OnUpgradeOk(vyx::gui::Button* sender);
+    void OnUpgradeCancel(vyx::gui::Button* sender);
+    void OnQuitOk(vyx::gui::Button* sender);
+    void OnQuitCancel(vyx::gui::Button* sender);
+    void OnModeOk(vyx::gui::Button* sender);
+    void OnModeCancel(vyx::gui::Button* sender);
+    void OnGiveUpOk(vyx::gui::Button* sender);
+    void OnGiveUpCancel(vyx::gui::Button* sender);
+    void OnHelpBack(vyx::gui::Button* sender);
+    // The dialogs' drawing, in form coordinates.
+    void DrawOptionsWindow(vyx::GUIObject* form);
+    void DrawUpgradeWindow(vyx::GUIObject* form);
+    void DrawQuitWindow(vyx::GUIObject* form);
+    void DrawModeWindow(vyx::GUIObject* form);
+    void DrawGiveUpWindow(vyx::GUIObject* form);
+    void DrawHelpWindow(vyx::GUIObject* form);
+    // The options dialog's knobs and check boxes, x and y relative to the form.
+    void OnOptionsMouseDown(int x, int y, vyx::MouseFlags flags);
+    void OnOptionsMouseMove(int x, int y, vyx::MouseFlags flags);
+    void OnOptionsMouseUp(int x, int y, vyx::MouseFlags flags);
+    // Closes a dialog: the menu click, the form deleted at the control's next update, the pointer cleared.
+    // False when the dialog was closed already.
+    bool CloseDialog(vyx::gui::Form*& dialog);
 
     // --- save file and update notice (GameSave.cpp) ---
     bool SaveGame();
     bool LoadSavedGame();
     bool WriteLocalVersionFile();
+    // Reads the settings and sends the update request when they name a host.
+    void OpenUpdateRequest();
+    // Looks at the update answer; called every frame until it is complete.
     void CheckUpdateNotice();
 
     // --- fields ---
@@ -138,6 +167,10 @@ public:
     vyx::FileStream DataFile;
     vyx::HTTPStream UpdateRequest;
     bool UpdateRequestFailed = true;
+    // The update answer gathered so far, and the installation's settings (update host, home page).
+    uint8_t UpdateAnswer[4] = {};
+    int32_t UpdateAnswerBytes = 0;
+    GameSettings Settings;
     vyx::VAQ* ImagePackage = nullptr;
     vyx::VAQ* SoundPackage = nullptr;
     vyx::Stream* MemberStream = nullptr;

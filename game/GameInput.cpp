@@ -6,13 +6,6 @@
 #include "foundation/Shell.h"
 #include "platform/NativeWindow.h"
 
-namespace {
-
-// The maker's home page, opened by the cover's web-site button.
-const char16_t* const HomePage = u"https://norvantis.example/";
-
-} // namespace
-
 void* Game::LoadHandCursor() {
     return vyx::platform::LoadHandCursor();
 }
@@ -48,7 +41,8 @@ bool Game::HandleLeftDown(int x, int y, vyx::MouseFlags) {
         if (CoverButtons[2].hover) {
             Play(GameSound::ClickMainMenu);
             SetHandCursor();
-            vyx::ShellOpen(HomePage);
+            // The home page is a setting; without one the button only clicks.
+            if (!Settings.HomePage.empty()) vyx::ShellOpen(Settings.HomePage.c_str());
             CoverButtons[2].hover = false;
         }
         if (CoverButtons[3].hover) {
