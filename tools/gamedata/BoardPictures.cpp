@@ -360,7 +360,7 @@ void AddBoardPictures(std::vector<Picture>& out) {
     // The cross blast: a fireball that swells and burns out over the cleared cells.
     out.push_back(Frames(u"十字爆炸火球.KRP", 60, 60, 16, "lite", [](Canvas& c, int f) {
         const double t = (f + 1) / 16.0;
-        const double r = 6 + 22 * std::sqrt(t), fade = t < 0.6 ? 1.0 : (1 - t) / 0.4;
+        const double r = 6 + 22 * std::sqrt(t), fade = t < 0.6 ? 1.0 : (1.06 - t) / 0.46; // last frame faint
         c.Add(Circle(30, 30, r), RadialGradient(30, 30, r, Rgb(255, 255, 220), Rgb(255, 80, 0, 0.1f)), fade);
         for (int i = 0; i < 6; ++i) {
             const double a = i * M_PI / 3 + f * 0.15, d = r * 0.8;
@@ -371,7 +371,7 @@ void AddBoardPictures(std::vector<Picture>& out) {
         }
     }));
     out.push_back(Frames(u"横向爆炸火球.KRP", 124, 40, 8, "lite", [](Canvas& c, int f) {
-        const double t = (f + 1) / 8.0, len = 20 + 40 * t, fade = t < 0.7 ? 1.0 : (1 - t) / 0.3;
+        const double t = (f + 1) / 8.0, len = 20 + 40 * t, fade = t < 0.7 ? 1.0 : (1.08 - t) / 0.38;
         c.Add(Ellipse(62, 20, len, 8 + 6 * t), RadialGradient(62, 20, len, Rgb(255, 250, 210), Rgb(255, 90, 0, 0)),
               fade);
     }));
