@@ -32,11 +32,17 @@ const std::string& Cp936(const char16_t* text, std::string& cache) {
     return cache;
 }
 
-// Server text goes into the log as one line: CR and LF are taken out.
+// Server text goes into the log as one line: each run of CR and LF becomes one space, so that the
+// header lines stay apart.
 std::string WithoutLineBreaks(const char* text) {
     std::string out;
-    for (const char* p = text; *p; ++p)
-        if (*p != '\r' && *p != '\n') out.push_back(*p);
+    for (const char* p = text; *p; ++p) {
+        if (*p != '\r' && *p != '\n') {
+            out.push_back(*p);
+        } else if (p == text || (p[-1] != '\r' && p[-1] != '\n')) {
+            out.push_back(' ');
+        }
+    }
     return out;
 }
 

@@ -7,7 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vyx::platform {
 
@@ -37,11 +40,22 @@ void* LoadModule(const char16_t* path, int* errorCode, char16_t* errorText, size
     std::string resolved = ResolvePath(narrow, false);
     if (!resolved.empty()) narrow = resolved;
 
+    // The loader does not report an error number, so the file is opened first to learn why it cannot
+    // be read (a missing file, no permission, a folder); what the loader then refuses is no executable.
+    int code = 0;
+    const int fd = open(narrow.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        code = errno;
+    } else {
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) code = EISDIR;
+        close(fd);
+    }
     dlerror();
     errno = 0;
     void* module = dlopen(narrow.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
-        int code = errno;
+        if (!code) code = errno ? errno : ENOEXEC;
         const char* text = dlerror();
         if (errorCode) *errorCode = code;
         PutText(errorText, capacity, text ? text : std::strerror(code));

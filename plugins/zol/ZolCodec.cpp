@@ -68,14 +68,6 @@ inline int32_t RunLength(const uint8_t* src, int32_t limit, int32_t stop) {
     return n;
 }
 
-// Size checks shared by both directions: positive sizes, channels 1..4, the block within the limit.
-bool SizeOk(int32_t width, int32_t height, int32_t channels) {
-    if (width <= 0 || height <= 0 || channels < 1 || channels > 4) return false;
-    int64_t rw = (int64_t(width) + 1) & ~int64_t(1);
-    int64_t rh = (int64_t(height) + 1) & ~int64_t(1);
-    return int64_t(width) * height * channels <= MaxImageBytes && rw * rh * 3 / 2 <= MaxImageBytes;
-}
-
 // Zero-filled work buffer; null when the allocation fails.
 std::unique_ptr<uint8_t[]> Buffer(int64_t size) {
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<size_t>(size)]());
@@ -146,6 +138,16 @@ template <int Stride> void OddLoop(const uint8_t* planes, const Planes& p, uint8
 }
 
 } // namespace
+
+bool SizeOk(int32_t width, int32_t height, int32_t channels) {
+    if (width <= 0 || height <= 0 || channels < 1 || channels > 4) return false;
+    if (int64_t(width) * height * channels > MaxImageBytes) return false;
+    // Only colour pictures go through the planes; one and two channels are packed as they are.
+    if (channels < 3) return true;
+    int64_t rw = (int64_t(width) + 1) & ~int64_t(1);
+    int64_t rh = (int64_t(height) + 1) & ~int64_t(1);
+    return rw * rh * 3 / 2 <= MaxImageBytes;
+}
 
 void BuildColorTables() {
     // Built once, also when the first decodes run on two threads at once.

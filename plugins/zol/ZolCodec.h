@@ -9,6 +9,10 @@ namespace zol {
 // Largest pixel block (width x height x channels bytes) the codec takes; larger ones are refused.
 constexpr int64_t MaxImageBytes = int64_t(1) << 28;
 
+// The size rule of both directions: positive sizes, channels 1 to 4, width x height x channels bytes
+// within MaxImageBytes, and for three and four channels the planes of the even-rounded size too.
+bool SizeOk(int32_t width, int32_t height, int32_t channels);
+
 // Builds the decoder's colour tables; cheap after the first call. The decoder calls it itself.
 void BuildColorTables();
 

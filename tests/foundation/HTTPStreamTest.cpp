@@ -119,7 +119,8 @@ TEST_F(HTTPStreamServer, HeaderSplitInTwoReadsNothingUntilItIsComplete) {
 
 TEST_F(HTTPStreamServer, NotFoundIsLoggedOnOneLineAndReadsMinusOne) {
     ScopedLog log;
-    server.Serve({Send("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"), WaitGo(), CloseConnection()});
+    server.Serve({Send("HTTP/1.1 404 Not Found\r\nContent-Length: 9\n\r\rX-Server: test\r\n\r\nnot found"), WaitGo(),
+                  CloseConnection()});
     HTTPStream s;
     ASSERT_TRUE(OpenStream(s));
     char buffer[16];
@@ -129,8 +130,9 @@ TEST_F(HTTPStreamServer, NotFoundIsLoggedOnOneLineAndReadsMinusOne) {
     server.Go();
     server.Finish();
     std::string text = log.Text();
-    // The server's line breaks are taken out; the engine's own "\n" in its text stays.
-    EXPECT_NE(text.find("HTTP服务器返回错误信息：\nHTTP/1.1 404 Not FoundContent-Length: 9\r\n"), std::string::npos)
+    // Each run of the server's line breaks becomes one space; the engine's own "\n" in its text stays.
+    EXPECT_NE(text.find("HTTP服务器返回错误信息：\nHTTP/1.1 404 Not Found Content-Length: 9 X-Server: test\r\n"),
+              std::string::npos)
         << text;
 }
 

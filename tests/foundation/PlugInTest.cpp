@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -239,6 +242,32 @@ TEST_F(PlugInTest, AFileThatIsNoSharedObjectGivesTheLoadersText) {
     ASSERT_NE(comma, std::u16string::npos);
     EXPECT_EQ(module->compare(comma + 1, file.size(), file), 0) << ToU8(*module);
     EXPECT_GT(module->size(), comma + 1 + file.size() + 2) << ToU8(*module);
+}
+
+// The number in the module line is the error of the failure itself, beside the loader's text.
+TEST_F(PlugInTest, AModuleErrorCarriesTheErrorNumberOfTheFailure) {
+    TempDir folder;
+    ASSERT_TRUE(folder.WriteFile("Test.Broken.so", "not a shared object"));
+    ASSERT_TRUE(folder.MakeFolder("Test.Folder.so"));
+    ASSERT_TRUE(folder.WriteFile("Test.Locked.so", "locked"));
+    ASSERT_EQ(chmod(folder.File("Test.Locked.so").c_str(), 0), 0);
+    SetString(GlobalStringId::PlugInPath, folder.PathU16().c_str());
+    struct Case {
+        const char16_t* Name;
+        int Code;
+    };
+    std::vector<Case> cases = {{u"Test.Missing", ENOENT}, {u"Test.Folder", EISDIR}, {u"Test.Broken", ENOEXEC}};
+    if (geteuid() != 0) cases.push_back({u"Test.Locked", EACCES}); // root reads any file
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadPlugIn(c.Name, 0), nullptr);
+    const auto lines = Finish();
+    for (const Case& c : cases) {
+        const std::u16string prefix = u"加载模块<" + folder.PathU16() + u"/" + c.Name +
+                                      u".so>失败！Windows 回报错误码: " + ToU16(std::to_string(c.Code)) + u",";
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(), [&](const std::u16string& l) { return l.rfind(prefix, 0) == 0; }),
+                  lines.end())
+            << ToU8(prefix);
+    }
 }
 
 TEST_F(PlugInTest, ExternalModuleNamesWhatIsMissingAndFreesWhatItHeldBeforeLoadingAgain) {

@@ -348,6 +348,20 @@ TEST(ZolImageTest, RefusedSizesAndChannels) {
     EXPECT_EQ(dst, Bytes(64, 0xEE));
 }
 
+// One rule for both directions; one and two channels use no planes, so only their bytes count.
+TEST(ZolImageTest, SizeRule) {
+    const struct {
+        int32_t w, h, c;
+        bool ok;
+    } cases[] = {
+        {16384, 16384, 1, true}, {16384, 8192, 2, true}, {16384, 16384, 2, false}, {16385, 16384, 1, false},
+        {8192, 8192, 4, true},   {9460, 9460, 3, false}, {9459, 9459, 3, true},    {1, 1, 1, true},
+        {0, 1, 1, false},        {1, 1, 5, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zol::SizeOk(c.w, c.h, c.c), c.ok) << c.w << "x" << c.h << "x" << c.c;
+}
+
 TEST(ZolImageTest, DamagedFourChannelLengthsStayInsideTheSource) {
     const int w = 8, h = 8;
     Bytes px = Picture(w, h, 4);
