@@ -1,8 +1,10 @@
 #include "VaqWriter.h"
 
 #include "TDFWriter.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 namespace vyx {
@@ -66,19 +68,27 @@ VaqWriter::Folder* VaqWriter::FolderOf(const std::u16string& path, std::u16strin
     }
 }
 
-void VaqWriter::AddStored(const std::u16string& path, const void* data, size_t size) {
-    AddRaw(path, u"", data, size, static_cast<uint32_t>(size), static_cast<uint32_t>(size));
+bool VaqWriter::AddStored(const std::u16string& path, const void* data, size_t size) {
+    return AddRaw(path, u"", data, size, static_cast<uint32_t>(size), static_cast<uint32_t>(size));
 }
 
-void VaqWriter::AddPacked(const std::u16string& path, const std::u16string& method, const void* packed,
+bool VaqWriter::AddPacked(const std::u16string& path, const std::u16string& method, const void* packed,
                           size_t packedSize, uint32_t size) {
-    AddRaw(path, method, packed, packedSize, size, static_cast<uint32_t>(packedSize));
+    return AddRaw(path, method, packed, packedSize, size, static_cast<uint32_t>(packedSize));
 }
 
-void VaqWriter::AddRaw(const std::u16string& path, const std::u16string& method, const void* bytes, size_t byteCount,
+bool VaqWriter::AddRaw(const std::u16string& path, const std::u16string& method, const void* bytes, size_t byteCount,
                        uint32_t size, uint32_t compressSize) {
     std::u16string leaf;
     Folder* folder = FolderOf(path, leaf);
+    for (const Member& other : folder->Files)
+        if (Lower(other.Name) == Lower(leaf)) {
+            std::fprintf(stderr,
+                         "package writer: \"%s\" is refused: its folder already holds \"%s\", the same name in "
+                         "another letter case\n",
+                         platform::WideToUtf8(path.c_str()).c_str(), platform::WideToUtf8(other.Name.c_str()).c_str());
+            return false;
+        }
     Member member;
     member.Name = leaf;
     member.Method = method;
@@ -88,6 +98,7 @@ void VaqWriter::AddRaw(const std::u16string& path, const std::u16string& method,
     member.Size = size;
     member.CompressSize = compressSize;
     folder->Files.push_back(std::move(member));
+    return true;
 }
 
 void VaqWriter::AddFolder(const std::u16string& path) {

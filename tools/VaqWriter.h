@@ -17,13 +17,15 @@ public:
     VaqWriter();
     ~VaqWriter();
 
-    // A stored member. Folders in the path ('\' or '/' between them) are created as needed.
-    void AddStored(const std::u16string& path, const void* data, size_t size);
+    // A stored member. Folders in the path ('\' or '/' between them) are created as needed. Every Add
+    // refuses a name that a member of the same folder already has in any letter case (a lookup, which
+    // lower-cases, could reach only one of them): false, with a message on standard error.
+    bool AddStored(const std::u16string& path, const void* data, size_t size);
     // A packed member: the bytes as the method's plug-in packed them and the unpacked size.
-    void AddPacked(const std::u16string& path, const std::u16string& method, const void* packed, size_t packedSize,
+    bool AddPacked(const std::u16string& path, const std::u16string& method, const void* packed, size_t packedSize,
                    uint32_t size);
     // A member with every field given as it is (for damaged or unusual records).
-    void AddRaw(const std::u16string& path, const std::u16string& method, const void* bytes, size_t byteCount,
+    bool AddRaw(const std::u16string& path, const std::u16string& method, const void* bytes, size_t byteCount,
                 uint32_t size, uint32_t compressSize);
     // An empty folder.
     void AddFolder(const std::u16string& path);

@@ -64,15 +64,16 @@ bool TDFNode::LoadFromStream(Stream* stream) {
 
 bool TDFNode::LoadNode(Stream* stream, int depth) {
     if (depth > MaxDepth) return false;
+    // The name and the block of an earlier load go first, so a load that fails part way leaves none
+    // of them behind (the children are appended, as they always are).
+    Name.Clear();
+    Data.Clear();
     if (!ReadName(stream, Name)) return false;
 
     uint32_t length = 0;
     if (!ReadUInt32(stream, length)) return false;
     // A block that cannot be all there is refused before it is allocated; it leaves no earlier block.
-    if (!Fits(stream, length, 1, MaxBlockBytes)) {
-        Data.Clear();
-        return false;
-    }
+    if (!Fits(stream, length, 1, MaxBlockBytes)) return false;
     if (!Data.Create(int64_t(length), false)) return false;
     if (length > 0 && !ReadExact(stream, Data.Data, int64_t(length))) {
         Data.Clear();

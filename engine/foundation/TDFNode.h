@@ -32,7 +32,8 @@ public:
     // Reads one node and its subtree at the stream's position, appending children to those already
     // there. False for a null stream, for a name, block or child count that cannot be read whole (a
     // name or block longer than the bytes left is refused before it is allocated), for a tree nested
-    // deeper than MaxDepth, or when any child fails; the nodes read so far stay in the tree.
+    // deeper than MaxDepth, or when any child fails; the nodes read so far stay in the tree. The node's
+    // name and block from an earlier load are dropped first, whether or not this one succeeds.
     bool LoadFromStream(Stream* stream);
     // Clear, then the file (shared reading of an existing file): false when it cannot be opened,
     // otherwise true whatever the parse gave.

@@ -136,7 +136,11 @@ protected:
         return sep ? int(sep - path) : -1;
     }
 
+    // A path longer than PathBuffer holds is not in the package, however it is asked for: every
+    // lookup, lower-cased or not, answers it the same.
     static F* LookUpFile(Folder* folder, const char16_t* path) {
+        if (StrLen(path) > MaxPathUnits)
+            return nullptr;
         while (folder) {
             const int sep = Separator(path);
             if (sep < 0)
@@ -148,6 +152,8 @@ protected:
     }
 
     static Folder* LookUpFolder(Folder* folder, const char16_t* path) {
+        if (StrLen(path) > MaxPathUnits)
+            return nullptr;
         while (folder) {
             const int sep = Separator(path);
             if (sep < 0)

@@ -219,6 +219,29 @@ TEST_F(TDFNodeTest, LoadingTwiceReplacesNameAndDataAndAppendsChildren) {
     EXPECT_EQ(int64_t(root.Data.Size), 0);
 }
 
+// A node loaded again from a stream cut anywhere keeps neither the name nor the block of the first load.
+TEST_F(TDFNodeTest, AFailedLoadAgainLeavesNothingOfTheEarlierLoad) {
+    const std::string next = Node(u"second", "2345", {});
+    const struct {
+        const char* what;
+        size_t cut;
+    } cases[] = {
+        {"empty", 0},
+        {"inside the name count", 2},
+        {"inside the name", 4 + 5},
+        {"inside the data length", 4 + 12 + 2},
+        {"inside the data", 4 + 12 + 4 + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDFNode node;
+        ASSERT_TRUE(Load(node, Node(u"first", "11", {})));
+        EXPECT_FALSE(Load(node, next.substr(0, c.cut)));
+        EXPECT_NE(node.Name.Compare(u"first"), 0);
+        EXPECT_EQ(int64_t(node.Data.Size), 0);
+    }
+}
+
 TEST_F(TDFNodeTest, ImpossibleCountsAreRefusedBeforeAllocating) {
     std::string deep = Node(u"leaf", "", {});
     for (int i = 0; i < 200; ++i)

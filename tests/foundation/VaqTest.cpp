@@ -290,6 +290,33 @@ protected:
     }
 };
 
+// A member whose path is longer than the lookup buffer is not found by any lookup, in any case.
+TEST_F(ArchiveTest, AMemberPathLongerThanTheLookupBufferIsNotFound) {
+    const std::u16string folder = std::u16string(1100, u'x');
+    VaqWriter writer;
+    writer.AddStored(u"a\\" + folder + u"\\m.bin", "long", 4);
+    writer.AddStored(u"short.bin", "ok", 2);
+    ASSERT_NE(Open("long.vaq", orvex_test::Bytes(writer.Bytes())), nullptr);
+    VaqFolderHandle a = archive->GetFolder(u"a");
+    ASSERT_NE(a, nullptr);
+    for (const std::u16string& path :
+         {u"a\\" + folder + u"\\m.bin", u"A\\" + std::u16string(1100, u'X') + u"\\M.BIN"}) {
+        EXPECT_FALSE(archive->FileExist(path.c_str()));
+        EXPECT_EQ(archive->FindFile(path.c_str(), nullptr), nullptr);
+        EXPECT_EQ(archive->LoadFile(path.c_str(), false), nullptr);
+        EXPECT_EQ(archive->LoadFile(path.c_str(), true), nullptr);
+        void* data = nullptr;
+        int32_t size = -1;
+        EXPECT_FALSE(archive->LoadFile(path.c_str(), &data, &size));
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(archive->GetFolder(path.substr(0, path.size() - 6).c_str()), nullptr);
+        const std::u16string below = path.substr(2);
+        EXPECT_EQ(archive->FindFile(a, below.c_str(), nullptr), nullptr);
+        EXPECT_EQ(archive->LoadFile(a, below.c_str(), false), nullptr);
+    }
+    EXPECT_EQ(ReadStream(archive->LoadFile(u"SHORT.BIN", false)), "ok");
+}
+
 TEST_F(PackageTest, OpeningIsLoggedAndGivesAPackageReader) {
     EXPECT_NE(dynamic_cast<VAQ3*>(archive.get()), nullptr);
     archive.reset();
@@ -523,6 +550,25 @@ TEST_F(ArchiveTest, WriterOrdersRecordsAsTheReaderNeeds) {
     EXPECT_TRUE(VaqWriter::StoredBefore(u"ab", u"a"));
     EXPECT_TRUE(VaqWriter::StoredBefore(u"b", u"A"));
     EXPECT_FALSE(VaqWriter::StoredBefore(u"a", u"B"));
+}
+
+// Two names of one folder that differ only in letter case would be two records of which a lookup
+// reaches one: the writer refuses the second.
+TEST_F(ArchiveTest, WriterRefusesNamesThatDifferOnlyInCase) {
+    VaqWriter writer;
+    EXPECT_TRUE(writer.AddStored(u"Pics\\Gem.png", "1", 1));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(writer.AddStored(u"pics/GEM.PNG", "2", 1));
+    EXPECT_FALSE(writer.AddPacked(u"PICS\\gem.png", u"ZOL", "3", 1, 1));
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("\"pics/GEM.PNG\" is refused"), std::string::npos) << message;
+    EXPECT_NE(message.find("\"Gem.png\""), std::string::npos) << message;
+    // Other folders and other names are still taken.
+    EXPECT_TRUE(writer.AddStored(u"other\\gem.png", "4", 1));
+    EXPECT_TRUE(writer.AddStored(u"pics\\gem2.png", "5", 1));
+    ASSERT_NE(Open("case.vaq", orvex_test::Bytes(writer.Bytes())), nullptr);
+    EXPECT_EQ(ReadStream(archive->LoadFile(u"PICS\\GEM.PNG", true)), "1");
+    EXPECT_EQ(archive->GetFileCount(archive->GetFolder(u"pics")), 2);
 }
 
 TEST_F(ArchiveTest, EmptyDirectoryOpensAndFindsNothing) {
