@@ -20,6 +20,10 @@ public:
     Property<bool> Checked;
     Closure<void(RadioObject* sender, bool checked)> OnChange;
 
+protected:
+    // Stores the flag alone, for derived classes whose checking does not follow the group.
+    void StoreChecked(bool value) { checked = value; }
+
 private:
     void RadioSetChecked(bool value);
 
