@@ -75,6 +75,8 @@ bool pendingModeSet = false;
 SDL_DisplayMode pendingMode{};
 int openGLModuleRefs = 0;
 int openGLModuleToken = 0;
+int failCreationAfter = -1;
+int instanceToken = 0;
 uint32_t keyModifiers = 0; // modifiers of the last key event: typed text belongs to that key
 
 bool EnsureVideo() {
@@ -82,6 +84,7 @@ bool EnsureVideo() {
     // GLEW needs GLX, so SDL stays on X11. SDL would switch the screen saver off on its own: the engine
     // decides that itself.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -125,6 +128,7 @@ WindowRect FrameOf(uint32_t style, uint32_t exStyle) {
 }
 
 void ApplyAttributes(const PixelFormat& f) {
+    SDL_GL_ResetAttributes();
     int red = 8, green = 8, blue = 8;
     if (f.ColorBits <= 16) red = 5, green = 6, blue = 5;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, red);
@@ -613,6 +617,7 @@ NativeWindow* CreateWindowEx(uint32_t exStyle, const char16_t* className, const 
                              int x, int y, int width, int height) {
     ClassEntry* entry = FindClass(className);
     if (!entry || !EnsureVideo()) return nullptr;
+    if (failCreationAfter >= 0 && failCreationAfter-- == 0) return nullptr;
     auto* w = new NativeWindow;
     w->Class = entry;
     w->Title = WideToUtf8(caption ? caption : u"");
@@ -632,7 +637,9 @@ NativeWindow* CreateWindowEx(uint32_t exStyle, const char16_t* className, const 
         w->Mode = pendingMode;
         w->X = w->Y = 0;
     }
-    w->Sdl = MakeSdlWindow(w, nullptr);
+    // A plain format until SetPixelFormat makes the window anew with the one asked for.
+    const PixelFormat plain;
+    w->Sdl = MakeSdlWindow(w, &plain);
     if (!w->Sdl) {
         delete w;
         return nullptr;
@@ -734,6 +741,21 @@ uint64_t GetNativeWindowId(NativeWindow* window) {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window->Sdl, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
     return static_cast<uint64_t>(info.info.x11.window);
+}
+
+void* GetModuleInstance() {
+    return &instanceToken;
+}
+
+bool GetDisplayDevice(int index, char16_t* name, int capacity, bool* attached) {
+    if (!EnsureVideo() || index < 0 || index >= SDL_GetNumVideoDisplays() || !name || capacity < 1) return false;
+    const char* text = SDL_GetDisplayName(index);
+    const std::u16string wide = Utf8ToWide(text ? text : "");
+    const int units = std::min(static_cast<int>(wide.size()), capacity - 1);
+    std::copy(wide.begin(), wide.begin() + units, name);
+    name[units] = 0;
+    if (attached) *attached = true; // every display SDL lists is part of the desktop
+    return true;
 }
 
 void SetScreenSaverActive(bool active) {
@@ -967,13 +989,27 @@ void FlushMessages() {
     queue.clear();
 }
 
-void InjectMinimize(NativeWindow* window, bool minimized) {
+void FailWindowCreation(int skip) {
+    failCreationAfter = skip;
+}
+
+namespace {
+void InjectWindowEvent(NativeWindow* window, uint8_t event) {
     if (!IsLive(window) || !window->Sdl) return;
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = SDL_GetWindowID(window->Sdl);
-    e.window.event = minimized ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+    e.window.event = event;
     SDL_PushEvent(&e);
+}
+} // namespace
+
+void InjectMinimize(NativeWindow* window, bool minimized) {
+    InjectWindowEvent(window, minimized ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED);
+}
+
+void InjectClose(NativeWindow* window) {
+    InjectWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
 }
 
 } // namespace vyx::platform

@@ -69,6 +69,12 @@ void GetClientSize(NativeWindow* window, int* width, int* height);
 // The X window id (for tests that send input from outside), 0 when none.
 uint64_t GetNativeWindowId(NativeWindow* window);
 
+// The program's instance handle (one token per process).
+void* GetModuleInstance();
+// The name of display device index (0 the first), empty past the last; attached tells whether it is
+// part of the desktop.
+bool GetDisplayDevice(int index, char16_t* name, int capacity, bool* attached);
+
 // Screen saver: SDL's inhibit for this process only; the desktop's own setting is never touched.
 void SetScreenSaverActive(bool active);
 
@@ -138,8 +144,12 @@ intptr_t DefWindowProc(NativeWindow* window, uint32_t id, uintptr_t wParam, intp
 // For tests: how often WaitMessage was called, and an emptied queue (SDL's and ours).
 int WaitMessageCalls();
 void FlushMessages();
+// For tests: the window creation after the next skip ones fails (-1: none fails).
+void FailWindowCreation(int skip);
 // For tests: reports the window minimised or restored as the window system would (the layer turns it
 // into WM_SIZE), through SDL's own event queue.
 void InjectMinimize(NativeWindow* window, bool minimized);
+// For tests: the window system's request to close the window (its close button).
+void InjectClose(NativeWindow* window);
 
 } // namespace vyx::platform
