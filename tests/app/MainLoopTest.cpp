@@ -35,7 +35,8 @@ protected:
         RecordingClock::Uninstall();
     }
 
-    // Runs the loop for passes passes; each update takes 5 ms of the clock; step runs in every update
+    // Runs the loop for passes passes (the inactive flags off unless a test is about them: other test
+    // programs' windows may take the focus); each update takes 5 ms of the clock; step runs in every update
     // with the pass number (1 the first).
     LoopRun RunLoop(int waitMode, int passes, bool skipDrawWhenInactive, bool waitWhenInactive,
                     std::function<void(RecordingFlow&, int pass)> step = nullptr) {
@@ -80,7 +81,7 @@ protected:
 TEST_F(MainLoopTest, SleepLimitedModesSleepForTheRestOfTheFrame) {
     // 1/60 s less the 5 ms the pass took: 11.67 ms, truncated. Every mode but 1 and 3 is this one.
     for (int mode : {0, 2, 7}) {
-        LoopRun run = RunLoop(mode, 6, true, true);
+        LoopRun run = RunLoop(mode, 6, false, false);
         EXPECT_EQ(run.updates, 6) << mode;
         EXPECT_EQ(run.draws, 5) << mode; // the last pass ended the flow before drawing
         EXPECT_EQ(run.sleeps, std::vector<uint32_t>(6, 11)) << mode;
@@ -91,7 +92,7 @@ TEST_F(MainLoopTest, SleepLimitedModesSleepForTheRestOfTheFrame) {
 TEST_F(MainLoopTest, IntervalModePollsAndDrawsOncePerFrameInterval) {
     // Passes 5 ms apart from the clock's start; the last drawn frame counts from 0, so a frame interval
     // has passed at 20 and 40 ms.
-    LoopRun run = RunLoop(1, 12, true, true);
+    LoopRun run = RunLoop(1, 12, false, false);
     EXPECT_EQ(run.updates, 12);
     EXPECT_EQ(run.draws, 2);
     EXPECT_TRUE(run.sleeps.empty());
@@ -129,7 +130,7 @@ TEST_F(MainLoopTest, InactiveWindowFollowsBothFlags) {
 
 TEST_F(MainLoopTest, MinimisedKeepsUpdatingPacedButDrawsNothing) {
     std::vector<int> drawnAt;
-    LoopRun run = RunLoop(2, 12, true, true, [&](RecordingFlow& f, int pass) {
+    LoopRun run = RunLoop(2, 12, false, false, [&](RecordingFlow& f, int pass) {
         f.OnDrawStep = [&drawnAt](RecordingFlow& g) { drawnAt.push_back(g.Updates); };
         if (pass == 3) vyx::platform::InjectMinimize(app->GLWindow->Handle, true);
         if (pass == 8) vyx::platform::InjectMinimize(app->GLWindow->Handle, false);
@@ -147,7 +148,7 @@ TEST_F(MainLoopTest, ClosingTheWindowEndsTheLoopInTheSamePass) {
         bool* flag;
         void OnDestroy(vyx::FlowObject*) { *flag = true; }
     } watch{&deleted};
-    LoopRun run = RunLoop(2, 100, true, true, [&](RecordingFlow& f, int pass) {
+    LoopRun run = RunLoop(2, 100, false, false, [&](RecordingFlow& f, int pass) {
         f.OnDestroy.Bind(&watch, &Watch::OnDestroy);
         if (pass == 3) vyx::platform::InjectClose(app->GLWindow->Handle);
     });
