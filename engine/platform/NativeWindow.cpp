@@ -584,6 +584,16 @@ NativeCursor* LoadArrowCursor() {
     return cursor ? new NativeCursor{cursor} : nullptr;
 }
 
+NativeCursor* LoadHandCursor() {
+    if (!EnsureVideo()) return nullptr;
+    SDL_Cursor* cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    return cursor ? new NativeCursor{cursor} : nullptr;
+}
+
+void SetCursor(NativeCursor* cursor) {
+    if (cursor && cursor->Cursor) SDL_SetCursor(cursor->Cursor);
+}
+
 void FreeIcon(NativeIcon* icon) {
     if (!icon) return;
     SDL_FreeSurface(icon->Surface);

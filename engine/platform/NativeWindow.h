@@ -36,6 +36,10 @@ bool UnregisterWindowClass(const char16_t* name);
 NativeIcon* LoadIconFile(const char16_t* path);
 NativeCursor* LoadCursorFile(const char16_t* path);
 NativeCursor* LoadArrowCursor();
+// The system's hand (link) cursor.
+NativeCursor* LoadHandCursor();
+// Makes the cursor the pointer's shape; null does nothing.
+void SetCursor(NativeCursor* cursor);
 void FreeIcon(NativeIcon* icon);
 void FreeCursor(NativeCursor* cursor);
 

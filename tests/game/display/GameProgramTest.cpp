@@ -28,7 +28,7 @@ namespace {
 
 constexpr uint32_t Seed = 4242;
 
-std::string Run(const std::string& command) {
+std::string Shell(const std::string& command) {
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[256];
@@ -69,7 +69,8 @@ GemPixels ReadGemPixels(const std::string& bin) {
     vyx::VAQ* package = vyx::OpenVaq(path.c_str());
     if (!package) return g;
     int layers = 0;
-    if (auto root = ReadTree(package, u"Glimmora.KRP"); root && vyx::ReadKRPHeader(root.get(), g.width, g.height, layers)) {
+    if (auto root = ReadTree(package, u"Glimmora.KRP");
+        root && vyx::ReadKRPHeader(root.get(), g.width, g.height, layers)) {
         g.ok = layers >= 7 * 20;
         for (int c = 0; c < 7 && g.ok; ++c) {
             std::u16string name = u"第";
@@ -120,24 +121,28 @@ protected:
             .Env("GLIMMORA_UPDATE_HOST", "127.0.0.1");
         ASSERT_TRUE(game->Start());
         for (int i = 0; i < 100 && window.empty(); ++i) {
-            window = Run("xdotool search --name 'Glimmora V3.12' 2>/dev/null | head -1");
+            window = Shell("xdotool search --name 'Glimmora V3.12' 2>/dev/null | head -1");
             if (window.empty()) Pause(100);
         }
         ASSERT_FALSE(window.empty()) << "no game window";
-        Run("xdotool windowfocus --sync " + window);
+        Shell("xdotool windowfocus --sync " + window);
     }
 
+    // The hot spots follow the pointer's moves: a move just beside the point first, so that the pointer
+    // really moves onto it even when it already stood there.
     void Click(int x, int y) {
-        Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+        Shell("xdotool mousemove --window " + window + " " + std::to_string(x + 2) + " " + std::to_string(y + 2));
+        Pause(100);
+        Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
         Pause(150);
-        Run("xdotool click --window " + window + " 1");
+        Shell("xdotool click --window " + window + " 1");
         Pause(150);
     }
 
     // The window's 800 x 600 pixels as RGB.
     std::vector<uint8_t> Shot() {
         const std::string file = dir.Path() + "/shot.rgb";
-        Run("import -window " + window + " -depth 8 rgb:" + file);
+        Shell("import -window " + window + " -depth 8 rgb:" + file);
         std::ifstream in(file, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
@@ -154,7 +159,8 @@ protected:
         b.Settle();
     }
 
-    // Each cell's centre shows its gem's colour.
+    // Each cell's centre shows its gem's colour: of the seven gems' centre colours, the nearest to the
+    // pixel is that of the cell's gem (filtering and blending move the exact values a little).
     int Mismatches(const std::vector<uint8_t>& shot, const TestBoard& b, const GemPixels& g) {
         int wrong = 0;
         for (int r = 0; r < 8; ++r)
@@ -162,19 +168,22 @@ protected:
                 const auto& cell = b.Board[r][c];
                 const size_t at = (size_t(cell.RestY + 32) * 800 + size_t(cell.RestX + 32)) * 3;
                 if (at + 2 >= shot.size()) return 64;
-                for (int i = 0; i < 3; ++i)
-                    if (std::abs(int(shot[at + i]) - int(g.rgb[cell.Color][i])) > 8) {
-                        ++wrong;
-                        break;
-                    }
+                int nearest = -1, best = 1 << 30;
+                for (int k = 0; k < 7; ++k) {
+                    int d = 0;
+                    for (int i = 0; i < 3; ++i)
+                        d += (int(shot[at + i]) - int(g.rgb[k][i])) * (int(shot[at + i]) - int(g.rgb[k][i]));
+                    if (d < best) best = d, nearest = k;
+                }
+                if (nearest != cell.Color) ++wrong;
             }
         return wrong;
     }
 
     // Screenshots until the program shows the expected board (or 15 s have passed): the mismatches.
-    int Settled(const TestBoard& b, const GemPixels& g) {
+    int Settled(const TestBoard& b, const GemPixels& g, int tries = 60) {
         int wrong = 64;
-        for (int i = 0; i < 60 && wrong; ++i) {
+        for (int i = 0; i < tries && wrong; ++i) {
             Pause(250);
             wrong = Mismatches(Shot(), b, g);
         }
@@ -191,13 +200,17 @@ TEST_F(GameProgram, StartsShowsTheSeededBoardAndPlaysASwap) {
     const GemPixels gems = ReadGemPixels(bin);
     ASSERT_TRUE(gems.ok) << "the gem picture cannot be read";
     Start();
-    Pause(1500); // the loading screen's frames, then the cover
-    // The start button: the cover's first button, at (24, 508).
-    Click(34, 518);
     TestBoard expected;
     Expected(expected, gems);
-    // The fresh board drops in, then its banners pass.
-    EXPECT_EQ(Settled(expected, gems), 0);
+    // The start button (the cover's first, at (24, 508)) once the loading screen has given way to the
+    // cover; then the fresh board drops in and its banners pass.
+    int wrong = 64;
+    for (int attempt = 0; attempt < 20 && wrong; ++attempt) {
+        Click(34, 518);
+        wrong = Settled(expected, gems, 8);
+    }
+    if (wrong) Shell("import -window root /tmp/board_game_failed.png");
+    ASSERT_EQ(wrong, 0);
 
     // The first possible move, made by two clicks; the program's board then matches the rules' again.
     ASSERT_TRUE(expected.FindPossibleMove());
@@ -211,16 +224,14 @@ TEST_F(GameProgram, StartsShowsTheSeededBoardAndPlaysASwap) {
     } else {
         r2 = r + 1, c2 = c;
     }
-    auto centre = [&](int row, int column) {
-        return std::pair<int, int>(column * 62 + 257 + 32, row * 62 + 39 + 32);
-    };
+    auto centre = [&](int row, int column) { return std::pair<int, int>(column * 62 + 257 + 32, row * 62 + 39 + 32); };
     Click(centre(r, c).first, centre(r, c).second);
     Click(centre(r2, c2).first, centre(r2, c2).second);
     expected.SwapByClicks(r, c, r2, c2);
     expected.Settle();
     EXPECT_EQ(Settled(expected, gems), 0);
 
-    Run("xdotool windowkill " + window);
+    Shell("xdotool windowkill " + window);
     game->Wait();
 }
 
