@@ -6,7 +6,9 @@
 #include "foundation/Core.h"
 #include "foundation/Font.h"
 #include "foundation/Log.h"
+#include "gui/GUITheme.h"
 #include "render/FontUnit.h"
+#include "render/TileFont.h"
 
 namespace vyx {
 
@@ -18,6 +20,9 @@ GraphicsApplication::GraphicsApplication(bool log) : BaseApplication(log) {
 }
 
 GraphicsApplication::~GraphicsApplication() {
+    gui::CloseGUI();
+    delete DefaultFont;
+    DefaultFont = nullptr;
     ClearFontUnits();
     FreeDefaultFont();
     delete Window;
@@ -135,11 +140,17 @@ void GraphicsApplication::InitDefaultFontAndGUI() {
     SystemInitInfo::Graphics& graphics = record->graphics;
     SetDefaultFont(graphics.font.CJKFont);
     if (graphics.font.CreateDefault || graphics.gui.Use) {
-        // The default tile font joins once the tile fonts are built.
+        DefaultFont = CreateTileFont(graphics.font.CJKFont, graphics.font.LatinFont, graphics.font.TileCount);
+        SetPointer(GlobalPointerId::DefaultTileFont, DefaultFont);
     } else {
         PutInfo(u"不创建缺省字体！");
     }
-    if (!graphics.gui.Use) PutInfo(u"不使用GUI系统！");
+    if (graphics.gui.Use) {
+        const String& package = graphics.gui.PackageFile;
+        gui::InitGUI(package.Length > 0 ? package.Text() : nullptr); // a theme that does not load is only logged
+    } else {
+        PutInfo(u"不使用GUI系统！");
+    }
 }
 
 } // namespace vyx

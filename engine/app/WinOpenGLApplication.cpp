@@ -10,10 +10,7 @@
 #include "foundation/Thread.h"
 #include "platform/NativeWindow.h"
 #include "render/Canvas.h"
-#if __has_include("render/Renderer.h")
 #include "render/Renderer.h"
-#define ORVEX_APP_HAS_RENDERER 1
-#endif
 
 namespace vyx {
 
@@ -66,22 +63,13 @@ bool WinOpenGLApplication::InitOpenGL() {
     if (!GLWindow->SetPixelFormatBits(g.ColorBits, bits)) return false;
     GLWindow->SetViewport(0, 0, GLWindow->Width, GLWindow->Height);
 
-#ifdef ORVEX_APP_HAS_RENDERER
     InitRenderer(*info);
-#else
-    SetScreenSize(info->graphics.Width, info->graphics.Height);
-    SetCanvasSize(info->graphics.Width, info->graphics.Height);
-#endif
     SetFPS(static_cast<unsigned int>(info->graphics.FPS));
     InitDefaultFontAndGUI();
 
     // The window system's extension list goes with the driver facts.
     const char* extensions = platform::WindowSystemExtensions(GLWindow->Handle);
-#ifdef ORVEX_APP_HAS_RENDERER
     LogRendererInfo(extensions, extensions ? "Windows OpenGL 扩展" : nullptr);
-#else
-    (void)extensions;
-#endif
 
     GLWindow->Show();
     PutInfo(u"初始化OpenGL for Windows成功!");
