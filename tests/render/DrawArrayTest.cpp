@@ -6,9 +6,11 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "render/Canvas.h"
 #include "render/DrawArray.h"
 #include "render/OpenGLCaps.h"
 #include "render/StateCache.h"
@@ -28,7 +30,16 @@ struct Store {
 const Store Stores[] = {{"buffer object", GL_STATIC_DRAW}, {"client memory", 0}};
 
 template <typename T> DrawArrayBuffer<T>* Typed(DrawArrayBufferInterface* array) {
-    return static_cast<DrawArrayBuffer<T>*>(array);
+    return dynamic_cast<DrawArrayBuffer<T>*>(array);
+}
+
+// Where an array of any element type sits in its batch's block: offset and bytes.
+std::pair<int, int> Placement(DrawArrayBufferInterface* array) {
+    if (auto* f = Typed<float>(array)) return {f->Offset, f->Bytes};
+    if (auto* d = Typed<double>(array)) return {d->Offset, d->Bytes};
+    if (auto* i = Typed<int>(array)) return {i->Offset, i->Bytes};
+    if (auto* u = Typed<unsigned int>(array)) return {u->Offset, u->Bytes};
+    return {-1, -1};
 }
 
 class DrawArrayTest : public ::testing::Test {
@@ -44,6 +55,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(window->Ok()) << window->Error();
         ASSERT_TRUE(OpenGLCapability.VertexBufferObject) << "the real driver has buffer objects";
+        InitGLState();
+        SetOrtho2D(W, H);
         Clear();
         log.Clear();
     }
@@ -177,10 +190,7 @@ TEST_F(DrawArrayTest, ArraysFollowEachOtherInOneBlock) {
         {DrawArray::IndexSlot, 152, 8},
     };
     for (const auto& l : layout) {
-        auto* array = Typed<float>(all.GetArray(l.slot)); // Offset and Bytes sit alike in every instance
-        ASSERT_NE(array, nullptr) << l.slot;
-        EXPECT_EQ(array->Offset, l.offset) << l.slot;
-        EXPECT_EQ(array->Bytes, l.bytes) << l.slot;
+        EXPECT_EQ(Placement(all.GetArray(l.slot)), std::make_pair(l.offset, l.bytes)) << l.slot;
     }
     EXPECT_EQ(all.TotalBytes(), 160);
     EXPECT_TRUE(all.HasIndexArray());
