@@ -135,7 +135,8 @@ void KRPButton::DrawLayer(Button* sender, int state) {
     KRPButton* button = dynamic_cast<KRPButton*>(sender);
     if (!button || state < 0 || state > 3 || button->ScaleX == 0 || button->ScaleY == 0) return;
     KRPLayer* layer = button->Layers[state] ? button->Layers[state] : button->Layers[ButtonNormal];
-    if (layer) layer->Draw(0, 0, button->ScaleX, button->ScaleY);
+    // The layer's own visibility, blend mode and colour apply; the picture's other layers are not drawn.
+    if (layer && layer->Visible) layer->Draw(0, 0, button->ScaleX, button->ScaleY);
 }
 
 } // namespace vyx::gui

@@ -34,8 +34,7 @@ KRP* LayeredPicture(int w, int h, const std::vector<Rgb>& colours, const std::ve
             layer.Pixels.push_back(uint8_t(colours[i].g));
             layer.Pixels.push_back(uint8_t(colours[i].b));
         }
-        // Only the first layer is visible: the button draws layers by state, not by visibility.
-        layer.Visible = i == 0;
+        layer.Visible = true;
         picture.Layers.push_back(layer);
     }
     std::vector<uint8_t> bytes = KrpBytes(picture);
@@ -111,6 +110,19 @@ TEST_F(ButtonDraw, PictureButtonDrawsTheLayerOfItsState) {
          {green, red, white, blue}},
         {"named Normal only", {red, green}, {u"Other", u"Normal"}, {green, green, green, green}},
     };
+    // A hidden layer is not drawn, also when its state picks it.
+    {
+        KRP* picture = LayeredPicture(40, 20, {red, green}, {u"Normal", u"Select"});
+        picture->GetLayer(1)->Visible = false;
+        KRPButton* button = new KRPButton(30, 50, picture);
+        root->AddObject(button);
+        DrawIn(button, ButtonSelect);
+        EXPECT_EQ(Pixel(32, 52), (Rgb{0, 0, 0}));
+        DrawIn(button, ButtonNormal);
+        EXPECT_EQ(Pixel(32, 52), red);
+        root->Delete(button);
+        delete picture;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KRP* picture = LayeredPicture(40, 20, c.layers, c.names);

@@ -19,7 +19,7 @@ using gui_test::Rgb;
 namespace {
 
 // A button picture of w x h whose layers "Normal", "Disable", "Select" and "Push" are red, grey, green
-// and blue; only "Normal" is visible, as the game's pictures come.
+// and blue.
 KRP* ButtonPicture(int w, int h) {
     const struct {
         const char16_t* name;
@@ -34,7 +34,6 @@ KRP* ButtonPicture(int w, int h) {
         layer.Width = w;
         layer.Height = h;
         layer.ColorType = 3;
-        layer.Visible = l.name == std::u16string(u"Normal");
         for (int p = 0; p < w * h; ++p)
             layer.Pixels.insert(layer.Pixels.end(), {l.r, l.g, l.b});
         picture.Layers.push_back(layer);
