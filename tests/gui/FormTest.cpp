@@ -10,6 +10,8 @@
 
 #include "app/ObjectControl.h"
 #include "gui/Button.h"
+#include "gui/MenuItem.h"
+#include "gui/MenuPage.h"
 #include "render/Canvas.h"
 
 using namespace vyx;
@@ -188,6 +190,33 @@ TEST_F(FormInControl, ModalFormClaimsWhatHappensOutside) {
         EXPECT_EQ(calls.Log.empty() ? std::string() : calls.Log.back(), c.logged);
     }
     EXPECT_TRUE(form->GetActive()); // a modal form keeps the focus on a press outside
+}
+
+TEST_F(FormInControl, RightClickOpensThePopupMenuAtThePointer) {
+    struct RightDowns {
+        int Count = 0;
+        void Down(int, int, MouseFlags) { ++Count; }
+    } rights;
+    form->OnRightDown.Bind(&rights, &RightDowns::Down);
+    MenuItem* popup = new MenuItem(-1);
+    MenuItem* entry = new MenuItem(-1);
+    entry->Caption = u"Entry";
+    entry->OnMeasure.Clear();
+    entry->Width = 80;
+    entry->Height = 20;
+    popup->Items.Add(entry);
+    form->PopupMenu = popup; // owned by the form from now on
+    root->MouseMove(150, 70, MouseNone);
+    EXPECT_TRUE(root->RightDown(150, 70, MouseRightHeld));
+    EXPECT_EQ(rights.Count, 0);
+    ASSERT_NE(popup->GetSubPage(), nullptr);
+    EXPECT_EQ(popup->GetSubPage()->GetSuperObject(), form);
+    EXPECT_EQ(popup->GetSubPage()->GetLeft(), 50); // the pointer's canvas position, made relative to the form
+    EXPECT_EQ(popup->GetSubPage()->GetTop(), 20);
+    form->PopupMenu = nullptr;
+    delete popup; // closes the page first
+    EXPECT_TRUE(root->RightDown(150, 70, MouseRightHeld));
+    EXPECT_EQ(rights.Count, 1);
 }
 
 TEST_F(FormInControl, DestroyFiresOnDestroyFirst) {
