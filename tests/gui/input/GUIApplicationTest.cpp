@@ -31,6 +31,7 @@ void SmallProgram(SystemInitInfo& record) {
     record.graphics.FPS = 60;
     record.SystemCheck = false;
     record.DisableScreenSaver = true;
+    record.graphics.gui.Use = true; // as the game's record has it
 }
 
 // What the screen saw; it outlives the screen, which goes with the flow controller's exit.
@@ -71,6 +72,24 @@ public:
     Button* button;
     int64_t start = GetTime();
 };
+
+TEST(GUIApplication, StartLoadsTheThemeAndShutDownReleasesIt) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    testing::internal::CaptureStdout();
+    {
+        WinOpenGLApplication app;
+        SystemInitInfo record;
+        SmallProgram(record);
+        ASSERT_TRUE(app.Init(&record));
+        EXPECT_TRUE(ThemeTextureReady(ThemeRoundedBox));
+        EXPECT_TRUE(ThemeTextureReady(ThemeGradient1));
+        EXPECT_EQ(GUIThemeTextures.GetCount(), 20);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("初始化GUI完成！"), std::string::npos) << log;
+    EXPECT_EQ(GUIThemeTextures.GetCount(), 0);
+    EXPECT_EQ(ThemeRoundedBox, nullptr);
+}
 
 TEST(GUIApplication, ADialogIsDraggedAndItsButtonClickedFromOutside) {
     setenv("ALSOFT_DRIVERS", "null", 1);
