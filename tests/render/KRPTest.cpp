@@ -208,6 +208,18 @@ TEST_F(KRPTest, PieceGridAndTransparentPieces) {
     ASSERT_EQ(int(Pot(picture, 2)->Bars.Count), 1);
     EXPECT_EQ(Pot(picture, 2)->Bars.Items.Get()[0]->Left, 64);
     EXPECT_EQ(int(Pot(picture, 3)->Bars.Count), 0);
+
+    // New pixels replace the pieces' images; pieces dropped as transparent stay absent.
+    KRPLayerPOT* first = Pot(picture, 0);
+    std::vector<uint8_t> red(size_t(70) * 70 * 4);
+    for (size_t i = 0; i < red.size(); i += 4)
+        red[i] = 255, red[i + 3] = 255;
+    first->ChangePixels(ColorTypeRGBA, red.data());
+    EXPECT_EQ(int(first->Bars.Count), 2);
+    glClear(GL_COLOR_BUFFER_BIT);
+    first->Draw(0, 0, 1, 1);
+    EXPECT_EQ(ReadCanvasPixel(10, 69, H), (Rgb{255, 0, 0}));
+    EXPECT_EQ(ReadCanvasPixel(66, 10, H), (Rgb{0, 0, 0}));
 }
 
 TEST_F(KRPTest, ColorLookupsAndEmptyPictures) {

@@ -9,6 +9,7 @@
 #include "PictureTestSupport.h"
 #include "RenderTestSupport.h"
 #include "render/ColorType.h"
+#include "render/OpenGLCaps.h"
 #include "render/StateCache.h"
 #include "render/Texture.h"
 #include "tools/PictureWriter.h"
@@ -191,4 +192,13 @@ TEST_F(TextureTest, FiltersAnisotropyAndRefusedPictures) {
     EXPECT_EQ(int(blank.Width), 64);
     EXPECT_NE(GLuint(blank.GLName), 0u);
     EXPECT_NE(blank.quad, nullptr);
+
+    // A driver that takes no null pointer gets a block of the right size instead.
+    const int vendor = GpuVendor;
+    GpuVendor = GpuSciTech;
+    Texture2D atlas(256, 256, GL_ALPHA, false);
+    GpuVendor = vendor;
+    EXPECT_NE(GLuint(atlas.GLName), 0u);
+    EXPECT_EQ(int(atlas.Width), 256);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
