@@ -87,7 +87,8 @@ public:
     FormClosure OnMove;
     FormClosure OnDestroy;
 
-protected:
+    // The defaults of a new form: navigable, rounded frame with shadow, movable, no closures but the
+    // default drawing and the activation on attach.
     void Init();
 
 private:
