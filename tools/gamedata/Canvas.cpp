@@ -274,6 +274,19 @@ void Canvas::Draw(const Canvas& other, int x, int y, double opacity) {
     }
 }
 
+void Canvas::DrawAdd(const Canvas& other, int x, int y, double opacity) {
+    for (int j = 0; j < other.height; ++j)
+        for (int i = 0; i < other.width; ++i) {
+            const int tx = x + i, ty = y + j;
+            if (tx < 0 || ty < 0 || tx >= width || ty >= height) continue;
+            const Color c = other.Pixel(i, j);
+            const float k = float(c.a * opacity);
+            float* p = &px[(size_t(ty) * size_t(width) + size_t(tx)) * 4];
+            p[0] = std::min(1.0f, p[0] + c.r * k), p[1] = std::min(1.0f, p[1] + c.g * k);
+            p[2] = std::min(1.0f, p[2] + c.b * k);
+        }
+}
+
 void Canvas::FillMask(const std::vector<float>& mask, int w, int h, int x, int y, const Paint& paint, double opacity) {
     for (int j = 0; j < h; ++j) {
         const int ty = y + j;

@@ -76,6 +76,8 @@ public:
 
     // Source-over of another canvas at (x, y), with opacity.
     void Draw(const Canvas& other, int x, int y, double opacity = 1.0);
+    // Another canvas's light added at (x, y), as an additive layer draws.
+    void DrawAdd(const Canvas& other, int x, int y, double opacity = 1.0);
     // Coverage mask (0..1, w x h) painted at (x, y).
     void FillMask(const std::vector<float>& mask, int w, int h, int x, int y, const Paint& paint, double opacity = 1.0);
 

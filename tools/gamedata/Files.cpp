@@ -192,3 +192,130 @@ Canvas ContactSheet(const std::vector<Picture>& pictures) {
 }
 
 } // namespace gamedata
+
+namespace gamedata {
+
+namespace {
+
+const Picture* Find(const std::vector<Picture>& pictures, const std::u16string& member) {
+    for (const Picture& p : pictures)
+        if (p.Member == member) return &p;
+    return nullptr;
+}
+
+void Put(Canvas& screen, const std::vector<Picture>& pictures, const std::u16string& member, int layer, int x, int y,
+         double opacity = 1.0) {
+    const Picture* p = Find(pictures, member);
+    if (!p || layer >= int(p->Layers.size())) return;
+    const Layer& l = p->Layers[size_t(layer)];
+    Canvas image = l.Image;
+    if (l.Rgb) image.Map([](int, int, const Color& c) { return WithAlpha(c, 1); });
+    if (l.Blend == "lite")
+        screen.DrawAdd(image, x + l.Left, y + l.Top, opacity);
+    else
+        screen.Draw(image, x + l.Left, y + l.Top, opacity);
+}
+
+} // namespace
+
+Canvas ScreenPreview(const std::vector<Picture>& pictures) {
+    Canvas sheet(1600, 1200, Rgb(0, 0, 0));
+    { // The cover, with the second button under the mouse.
+        Canvas c(800, 600, Rgb(0, 0, 0));
+        Put(c, pictures, u"封面.krp", 0, 0, 0);
+        Put(c, pictures, u"Glimmora发光.KRP", 0, 60, 345, 0.8);
+        const int xs[4] = {24, 146, 270, 391};
+        for (int i = 0; i < 4; ++i)
+            Put(c, pictures, u"封面按钮.KRP", 2 * i + (i == 1), xs[i], 508);
+        sheet.Draw(c, 0, 0);
+    }
+    { // The loading screen half-way.
+        Canvas c(800, 600, Rgb(0, 0, 0));
+        Put(c, pictures, u"游戏载入背景.KRP", 0, 0, 0);
+        Put(c, pictures, u"游戏载入文字.KRP", 0, 338, 480);
+        Put(c, pictures, u"游戏载入进度条底.KRP", 0, 253, 449);
+        const Picture* bar = Find(pictures, u"游戏载入进度条.TEX");
+        if (bar) c.Draw(bar->Layers[0].Image.Crop(0, 0, 180, 16), 253, 449);
+        sheet.Draw(c, 800, 0);
+    }
+    { // The game screen: level 13, two lives, a board of gems with items, the bar two-thirds full.
+        Canvas c(800, 600, Rgb(0, 0, 0));
+        Put(c, pictures, u"bg12.KRP", 0, 0, 0);
+        Put(c, pictures, u"积分.KRP", 0, 21, 25);
+        for (int n = 0; n <= 3; ++n)
+            Put(c, pictures, u"关卡进度_小.KRP", n, 21, 113);
+        Put(c, pictures, u"按钮底版.KRP", 0, 21, 146);
+        Put(c, pictures, u"新游戏.KRP", 0, 33, 162);
+        Put(c, pictures, u"模式按钮.KRP", 1, 33, 202);
+        Put(c, pictures, u"模式按钮.KRP", 3, 125, 202);
+        Put(c, pictures, u"模式按钮.KRP", 2, 33, 202);
+        Put(c, pictures, u"选项按钮.KRP", 0, 25, 538);
+        Put(c, pictures, u"选项按钮.KRP", 3, 125, 538);
+        Put(c, pictures, u"关卡进度.KRP", 1, 23, 268);
+        Put(c, pictures, u"生命底板.KRP", 0, 25, 490);
+        const int lives[5] = {44, 76, 107, 137, 168};
+        for (int i = 0; i < 2; ++i)
+            Put(c, pictures, u"生命.KRP", 0, lives[i], 497);
+        Put(c, pictures, u"提示按钮.KRP", 0, 60, 312);
+        Put(c, pictures, u"棋盘.KRP", 0, 258, 40, 0.8);
+        Put(c, pictures, u"框子.KRP", 0, 233, 16);
+        const Picture* bar = Find(pictures, u"进度条.TEX");
+        if (bar) c.Draw(bar->Layers[0].Image.Crop(0, 0, 340, 16), 250, 547, 0.7);
+        uint32_t seed = 7;
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 8; ++column) {
+                seed = seed * 1664525u + 1013904223u;
+                const int colour = int((seed >> 16) % 7);
+                const int x = column * 62 + 257, y = row * 62 + 39;
+                if (row == 2 && column == 5) {
+                    Put(c, pictures, u"圆球.KRP", 3, x, y);
+                    continue;
+                }
+                if (row == 5 && column == 2) {
+                    Put(c, pictures, u"dust.KRP", 0, x - 3, y - 3);
+                    Put(c, pictures, u"横向消除道具.KRP", 0, x + 4, y + 4);
+                    continue;
+                }
+                if (row == 6 && column == 6) {
+                    Put(c, pictures, u"花朵道具.KRP", 0, x + 4, y + 4);
+                    continue;
+                }
+                Put(c, pictures, u"Glimmora.KRP", colour * 20 + (row == 3 && column == 3 ? 7 : 0), x, y);
+                if (row == 4 && column == 6) Put(c, pictures, u"发光星星(100x100).KRP", 0, x - 18, y - 18, 0.8);
+            }
+        Put(c, pictures, u"选中边框.KRP", 1, 3 * 62 + 257, 3 * 62 + 39);
+        Put(c, pictures, u"提示三角.KRP", 0, 1 * 62 + 257 + 16, 6 * 62 + 39 - 26 + 4);
+        const char* score = "12450";
+        const int digitW = 22;
+        for (int i = 0; i < 5; ++i)
+            Put(c, pictures, u"数字.KRP", score[i] - '0', int(122.5 - digitW * 5 * 0.5) + digitW * i, 75, 0.8);
+        // The level banner: "13".
+        Put(c, pictures, u"关卡数字.KRP", 1, 258 + (496 - 96) / 2, 40 + (496 - 64) / 3);
+        Put(c, pictures, u"关卡数字.KRP", 3, 258 + (496 - 96) / 2 + 48, 40 + (496 - 64) / 3);
+        Put(c, pictures, u"第几关.KRP", 0, 258 + (496 - 360) / 2, 40 + (496 - 96) / 3);
+        Put(c, pictures, u"数字（大）.KRP", 5, 257 + 62 * 4 + 22, 39 + 62 * 1 - 10);
+        Put(c, pictures, u"数字（大）.KRP", 0, 257 + 62 * 4 + 42, 39 + 62 * 1 - 10);
+        sheet.Draw(c, 0, 600);
+    }
+    { // The options dialog over the game screen's middle, its OK button under the mouse.
+        Canvas c(800, 600, Rgb(0, 0, 0));
+        Put(c, pictures, u"bg4.KRP", 0, 0, 0);
+        const int x = (800 - 480) / 2, y = (600 - 340) / 2;
+        Put(c, pictures, u"游戏选项窗口.KRP", 0, x, y, 0.75);
+        Put(c, pictures, u"游戏选项窗口.KRP", 1, x, y);
+        Put(c, pictures, u"滑动圆块.KRP", 0, x + 315, y + 86);
+        Put(c, pictures, u"滑动圆块.KRP", 0, x + 407, y + 147);
+        Put(c, pictures, u"选项全屏.KRP", 0, x + 69, y + 206);
+        Put(c, pictures, u"选项静音.KRP", 1, x + 307, y + 206);
+        Put(c, pictures, u"选项确定按钮.krp", 2, x + 69, y + 279);
+        // The quit dialog beside it is drawn at the top left, its OK pushed.
+        Put(c, pictures, u"退出游戏窗口.KRP", 0, 10, 10, 0.75);
+        Put(c, pictures, u"退出游戏窗口.KRP", 1, 10, 10);
+        Put(c, pictures, u"确定按钮.krp", 3, 10 + 29, 10 + 142);
+        Put(c, pictures, u"取消按钮.krp", 0, 10 + 168, 10 + 142);
+        sheet.Draw(c, 800, 600);
+    }
+    return sheet;
+}
+
+} // namespace gamedata

@@ -17,5 +17,8 @@ std::vector<uint8_t> IconFile(const std::vector<Canvas>& images);
 std::vector<uint8_t> PngFile(const Canvas& canvas);
 // Every picture and its layers on one sheet, each layer over a checkerboard, with its member name.
 Canvas ContactSheet(const std::vector<Picture>& pictures);
+// The cover, the game screen and the options dialog put together from the pictures at the places the
+// game draws them, side by side, for a look at the whole.
+Canvas ScreenPreview(const std::vector<Picture>& pictures);
 
 } // namespace gamedata

@@ -1,8 +1,8 @@
 // Writes the game's data into its folder: "images.Vaq" (every picture), "Sound.Vaq" (the effects),
 // "Music/MainLoop1.ogg" to "MainLoop7.ogg" and "glimmora.ico". The same bytes on every run.
-//   glimmora_data <folder> [--sheet <file.png>] [--effects <folder>]
-// --sheet writes a contact sheet of every picture; --effects writes the effects as loose files too,
-// for listening to them and measuring them.
+//   glimmora_data <folder> [--sheet <file.png>] [--preview <file.png>] [--effects <folder>]
+// --sheet writes a contact sheet of every picture, --preview the screens put together from them;
+// --effects writes the effects as loose files too, for listening to them and measuring them.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -61,13 +61,15 @@ std::string Utf8Path(const std::u16string& name) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [--sheet <file.png>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <folder> [--sheet <file.png>] [--preview <file.png>] [--effects <folder>]\n",
+                     argv[0]);
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    std::string sheet, loose;
+    std::string sheet, preview, loose;
     for (int i = 2; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--sheet") == 0) sheet = argv[i + 1];
+        if (std::strcmp(argv[i], "--preview") == 0) preview = argv[i + 1];
         if (std::strcmp(argv[i], "--effects") == 0) loose = argv[i + 1];
     }
     std::error_code error;
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
     ok = WriteFile((folder / "images.Vaq").string(), images.Bytes()) && ok;
     ok = WriteFile((folder / "glimmora.ico").string(), IconFile({DrawGem(2, 0, 32), DrawGem(2, 0, 48)})) && ok;
     if (!sheet.empty()) ok = WriteFile(sheet, PngFile(ContactSheet(pictures))) && ok;
+    if (!preview.empty()) ok = WriteFile(preview, PngFile(ScreenPreview(pictures))) && ok;
     CloseFonts();
 
     ok = WriteFile((folder / "Sound.Vaq").string(), effects.get()) && ok;

@@ -241,7 +241,7 @@ void AddScreenPictures(std::vector<Picture>& out) {
         Heading(c, "璀璨宝石", 400, 205, 44, Rgb(230, 240, 255), Rgb(150, 190, 255));
         const int ring[7] = {3, 0, 2, 6, 4, 5, 1};
         for (int i = 0; i < 7; ++i)
-            c.Draw(GemAt(ring[i], 72), 400 - 7 * 45 + i * 90 - 36, 270);
+            c.Draw(GemAt(ring[i], 72), 400 + (i - 3) * 90 - 36, 270);
         c.Glow(Circle(150, 435, 30), Rgb(255, 220, 150), 60, 0.4);
         c.Draw(GemAt(3, 96), 150 - 48, 435 - 48);
         Label(c, "制作群", 694, 559, 18, Rgb(220, 210, 240));
@@ -282,7 +282,7 @@ void AddScreenPictures(std::vector<Picture>& out) {
         Canvas c = Background(0);
         Heading(c, "Glimmora", 400, 230, 88, Rgb(255, 255, 230), Rgb(255, 150, 20));
         for (int i = 0; i < 7; ++i)
-            c.Draw(GemAt(i, 48), 400 - 7 * 30 + i * 60 - 24, 320);
+            c.Draw(GemAt(i, 48), 400 + (i - 3) * 60 - 24, 320);
         out.push_back(Single(u"游戏载入背景.KRP", std::move(c), true));
     }
     {
@@ -291,8 +291,9 @@ void AddScreenPictures(std::vector<Picture>& out) {
         out.push_back(Single(u"游戏载入文字.KRP", std::move(c)));
     }
     {
-        Canvas c(256, 16);
-        const Shape groove = RoundRect(0, 0, 256, 16, 8);
+        // 294 pixels from x 253: centred under the loading text; the bar fills it in 94 frames.
+        Canvas c(294, 16);
+        const Shape groove = RoundRect(0, 0, 294, 16, 8);
         c.Fill(groove, LinearGradient(0, 0, Rgb(10, 5, 25), 0, 16, Rgb(45, 35, 80)));
         c.Fill(Subtract(groove, Inset(groove, 1.5)), Rgb(220, 180, 90));
         out.push_back(Single(u"游戏载入进度条底.KRP", std::move(c)));
@@ -301,10 +302,10 @@ void AddScreenPictures(std::vector<Picture>& out) {
         Picture p;
         p.Member = u"游戏载入进度条.TEX";
         p.Texture = true;
-        p.Width = 256, p.Height = 16;
-        Canvas c(256, 16);
-        c.Fill(RoundRect(2, 2, 252, 12, 6), LinearGradient(0, 2, Rgb(255, 250, 200), 0, 14, Rgb(240, 140, 10)));
-        c.Fill(RoundRect(4, 3, 248, 4, 2), {1, 1, 1, 1}, 0.4);
+        p.Width = 294, p.Height = 16;
+        Canvas c(294, 16);
+        c.Fill(RoundRect(2, 2, 290, 12, 6), LinearGradient(0, 2, Rgb(255, 250, 200), 0, 14, Rgb(240, 140, 10)));
+        c.Fill(RoundRect(4, 3, 286, 4, 2), {1, 1, 1, 1}, 0.4);
         p.Layers.push_back(MakeLayer(std::move(c)));
         out.push_back(std::move(p));
     }
@@ -528,7 +529,7 @@ void AddScreenPictures(std::vector<Picture>& out) {
         out.push_back(std::move(p));
     }
     out.push_back(Dialog(u"退出游戏窗口.KRP", 310, 200, "退出游戏", [](Canvas& c) {
-        Lines(c, {"确定要退出游戏吗？", "当前的游戏会被保存。"}, 155, 84, 18, 28);
+        Lines(c, {"确定要退出游戏吗？", "欢迎下次再来玩！"}, 155, 84, 18, 28);
     }));
     out.push_back(Dialog(u"游戏升级窗口.KRP", 310, 200, "游戏升级", [](Canvas& c) {
         Lines(c, {"发现了游戏的新版本！", "现在去下载吗？"}, 155, 84, 18, 28);
