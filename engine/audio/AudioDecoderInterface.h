@@ -14,6 +14,10 @@ constexpr int32_t AudioFormatMono16 = 0x1101;
 constexpr int32_t AudioFormatStereo8 = 0x1102;
 constexpr int32_t AudioFormatStereo16 = 0x1103;
 
+// A whole-file Load decodes at most this many bytes (about six minutes of 44.1 kHz stereo); a sound
+// that decodes to more fails with a log line. Streaming has no such limit.
+constexpr int32_t AudioLoadLimitBytes = 64 << 20;
+
 extern "C" {
 typedef bool (*AudioDecoderLoadFunc)(const void* data, int32_t size, int32_t* format, void** pcm, int32_t* pcmSize,
                                      int32_t* frequency, bool* loop);

@@ -51,6 +51,10 @@ void VAQ::StopLoader() {
     Wait(0);
 }
 
+bool VAQ::CanLoadPart(VaqFileHandle file, int32_t, int32_t) {
+    return file != nullptr;
+}
+
 void VAQ::Execute() {
     for (;;) {
         if (StopGate.TryAcquire() || CancelRequested())
@@ -83,6 +87,9 @@ void VAQ::Execute() {
         }
         if (!item->File) {
             item->SetState(VaqLoadItem::NotFound);
+        } else if (!CanLoadPart(item->File, item->Start, item->Size)) {
+            // Checked before the buffer is allocated: a damaged record may claim up to 2 GiB.
+            item->SetState(VaqLoadItem::Failed);
         } else {
             item->SetState(VaqLoadItem::Loading);
             bool allocated = false;

@@ -55,6 +55,9 @@ public:
 
     // Reads size bytes of the member from start into buffer; start 0 with size 0 is the whole member.
     virtual bool LoadFilePart(VaqFileHandle file, int32_t start, int32_t size, void* buffer) = 0;
+    // False (with the line LoadFilePart would write) when that part cannot be read, so that the loader
+    // thread refuses a request before it allocates for it. Everything can be tried by default.
+    virtual bool CanLoadPart(VaqFileHandle file, int32_t start, int32_t size);
     virtual bool FileExist(const char16_t* path) = 0;
     // A stream over the member (the caller deletes it); null when missing.
     virtual Stream* LoadFile(const char16_t* path, bool toMemory) = 0;

@@ -167,6 +167,16 @@ bool VAQ3::Unpack(const Vaq3File* file, const char16_t* name, void* buffer) {
     return true;
 }
 
+bool VAQ3::CanLoadPart(VaqFileHandle handle, int32_t start, int32_t size) {
+    auto* file = static_cast<Vaq3File*>(handle);
+    if (!file || start < 0 || size < 0)
+        return false;
+    const int64_t count = start == 0 && size == 0 ? int64_t(file->Size) : size;
+    if (uint64_t(start) + uint64_t(count) > file->Size)
+        return false;
+    return InPackage(file, file->Name.Text());
+}
+
 bool VAQ3::LoadFilePart(VaqFileHandle handle, int32_t start, int32_t size, void* buffer) {
     auto* file = static_cast<Vaq3File*>(handle);
     if (!file || !buffer || start < 0 || size < 0)

@@ -32,6 +32,7 @@ public:
     using VaqTemplate<Vaq3File>::LoadFile;
 
     bool LoadFilePart(VaqFileHandle file, int32_t start, int32_t size, void* buffer) override;
+    bool CanLoadPart(VaqFileHandle file, int32_t start, int32_t size) override;
     Stream* LoadFile(VaqFolderHandle folder, const char16_t* path, bool toMemory) override;
     bool LoadFile(VaqFolderHandle folder, const char16_t* path, void** data, int32_t* size) override;
     bool LoadFolder(Stream* stream, Folder* folder) override;

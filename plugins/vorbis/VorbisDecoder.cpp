@@ -1,6 +1,8 @@
 // "Audio.VorbisOGG": decodes Ogg Vorbis held in memory through libvorbisfile's callbacks,
 // into 16-bit little-endian PCM, mono or stereo.
 #include "audio/AudioDecoderInterface.h"
+#include "foundation/LogInterface.h"
+#include "foundation/PlugInInterface.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -10,6 +12,9 @@
 #include <new>
 
 namespace {
+
+// The engine's log, fetched when the plug-in is loaded; empty entries when there is none.
+vyx::LogInterface logTable{};
 
 struct MemoryFile {
     const uint8_t* data = nullptr;
@@ -112,13 +117,13 @@ bool VorbisLoad(const void* data, int32_t size, int32_t* format, void** pcm, int
     int32_t streamFormat = 0, streamFrequency = 0;
     VorbisStream* stream = OpenStream(data, size, &streamFormat, &streamFrequency);
     if (!stream) return false;
-    // Decode into a block that grows by halves; the whole result must fit an int32 size.
-    const int32_t limit = 0x7FFFFFFF;
+    // Decode into a block that grows by halves, up to the limit of a whole-file load: a small file
+    // of tiny packets can decode to gigabytes.
+    const int32_t limit = vyx::AudioLoadLimitBytes;
     int32_t capacity = 1 << 16, used = 0;
     uint8_t* block = static_cast<uint8_t*>(std::malloc(size_t(capacity)));
     while (block) {
-        if (capacity - used < 4096) {
-            if (capacity == limit) break;
+        if (capacity - used < 4096 && capacity < limit) {
             int32_t grown = capacity > limit - capacity / 2 ? limit : capacity + capacity / 2;
             uint8_t* larger = static_cast<uint8_t*>(std::realloc(block, size_t(grown)));
             if (!larger) {
@@ -132,6 +137,15 @@ bool VorbisLoad(const void* data, int32_t size, int32_t* format, void** pcm, int
         int32_t n = ReadStream(stream, block + used, capacity - used);
         if (n <= 0) break;
         used += n;
+    }
+    // A full block with more to come is a sound too long to load whole.
+    if (block && capacity == limit) {
+        uint8_t probe[4096];
+        if (ReadStream(stream, probe, int32_t(sizeof probe)) > 0) {
+            std::free(block);
+            block = nullptr;
+            if (logTable.WriteLine) logTable.WriteLine(u"Ogg Vorbis声音解码后超过64MiB,不能整段读入");
+        }
     }
     CloseStream(stream);
     if (!block || used == 0) {
@@ -196,7 +210,9 @@ ORVEX_EXPORT bool GetPlugInInterface(int32_t version, void* table) {
     return true;
 }
 
-// The decoder needs no engine service.
-ORVEX_EXPORT void SetPlugInInterface(void*, void*) {}
+// The decoder writes into the engine's log (kind 1, version 2).
+ORVEX_EXPORT void SetPlugInInterface(vyx::GetPlugInInterfaceByNameFunc, vyx::GetPlugInInterfaceByKindFunc byKind) {
+    if (byKind) byKind(vyx::LogPlugInKind, vyx::LogInterfaceVersion, &logTable);
+}
 ORVEX_EXPORT void InitPlugIn() {}
 ORVEX_EXPORT void ClosePlugIn() {}

@@ -1,6 +1,7 @@
 // The "Wav" and "VorbisOGG" decoder plug-ins through the engine's decoder index, and the index's
 // failures with stand-in plug-ins.
 #include "AudioTestSupport.h"
+#include "fixtures/LogCapture.h"
 #include "fixtures/TempDir.h"
 
 #include "audio/AudioPlugIns.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace vyx;
 
@@ -220,6 +223,36 @@ TEST_F(AudioDecoderTest, VorbisDecoderDecodesItsToneAndRefusesGarbage) {
         EXPECT_EQ(chained.format, AudioFormatMono16);
         EXPECT_EQ(chained.size, 0.1 * 22050 * 2);
     }
+}
+
+// A small file that decodes to more than a whole-file load may hold fails with its line; the same
+// file still streams.
+TEST(AudioDecoderLimitTest, AWholeFileLoadStopsAtItsLimit) {
+    orvex_test::LogCapture log(u"Bomb");
+    SetString(GlobalStringId::PlugInPath, u"" ORVEX_TEST_PLUGIN_DIR);
+    AudioPlugInInterface* ogg = GetAudioInterface(String(u"VorbisOGG"));
+    ASSERT_NE(ogg, nullptr);
+    const int64_t frames = AudioLoadLimitBytes / 4 + 44100;
+    const std::string bomb = audio_test::OggSilenceBomb(44100, 2, frames);
+    ASSERT_FALSE(bomb.empty());
+    EXPECT_LT(bomb.size(), size_t(AudioLoadLimitBytes / 64));
+    EXPECT_FALSE(LoadWhole(ogg, bomb).ok);
+
+    int32_t format = 0, frequency = 0;
+    double total = 0;
+    void* stream = ogg->Open(bomb.data(), int32_t(bomb.size()), &format, &frequency, &total);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_GT(total, double(AudioLoadLimitBytes) / 4 / 44100);
+    std::vector<char> chunk(1 << 20);
+    int64_t streamed = 0;
+    for (int32_t n; (n = ogg->Read(stream, chunk.data(), int32_t(chunk.size()))) > 0;)
+        streamed += n;
+    ogg->Close(stream);
+    EXPECT_GT(streamed, int64_t(AudioLoadLimitBytes));
+    ReleaseAudioPlugIns();
+    const auto lines = log.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), u"Ogg Vorbis声音解码后超过64MiB,不能整段读入"), lines.end());
+    SetString(GlobalStringId::PlugInPath, nullptr);
 }
 
 TEST_F(AudioDecoderTest, TooOldOrMissingDecodersAreReportedOnce) {

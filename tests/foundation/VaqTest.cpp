@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -434,6 +435,37 @@ TEST_F(PackageTest, LoaderThreadServesQueuedRequests) {
     EXPECT_EQ(unsized->GetState(), VAQ::VaqLoadItem::Failed);
     EXPECT_EQ(unsized->Buffer, nullptr);
     // Deleting the archive stops the loader and frees the finished requests with their buffers.
+}
+
+// The most address space the process has had (VmPeak), in bytes.
+int64_t PeakAddressSpace() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmPeak:", 0) == 0)
+            return std::stoll(line.substr(7)) * 1024;
+    return -1;
+}
+
+// A record claiming nearly 2 GiB beyond the package is refused before the loader allocates for it.
+TEST_F(ArchiveTest, LoaderThreadChecksAMemberBeforeAllocatingForIt) {
+    VaqWriter writer;
+    writer.AddRaw(u"big.bin", u"", "abc", 3, 0x7FFFFFF0u, 0x7FFFFFF0u);
+    ASSERT_NE(Open("big.vaq", orvex_test::Bytes(writer.Bytes())), nullptr);
+    auto* big = new VAQ::VaqLoadItem;
+    big->Name = u"big.bin";
+    const int64_t peakBefore = PeakAddressSpace();
+    ASSERT_GT(peakBefore, 0);
+    log.Mark();
+    archive->Lock();
+    archive->Requests.Add(big);
+    archive->Unlock();
+    ASSERT_TRUE(archive->RequestSemaphore->Release(1));
+    for (int i = 0; i < 10000 && big->GetState() != VAQ::VaqLoadItem::Failed; ++i)
+        Thread::Sleep(1);
+    EXPECT_EQ(big->GetState(), VAQ::VaqLoadItem::Failed);
+    EXPECT_EQ(big->Buffer, nullptr);
+    EXPECT_LT(PeakAddressSpace() - peakBefore, int64_t(1) << 30);
+    EXPECT_TRUE(log.Has(u"读取文件<big.bin>失败，包裹中的数据不完整！"));
 }
 
 TEST_F(PackageTest, AFlushDropsQueuedAndFinishedRequests) {

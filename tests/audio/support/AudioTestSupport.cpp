@@ -145,6 +145,81 @@ std::string OggFile(const std::vector<int16_t>& samples, int rate, int channels,
     return out;
 }
 
+std::string OggSilenceBomb(int rate, int channels, int64_t frames) {
+    std::string out;
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, channels, rate, 0.0f) != 0) {
+        vorbis_info_clear(&info);
+        return out;
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block_init(&dsp, &block);
+    ogg_packet header, headerComment, headerCode;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 4242);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &headerComment);
+    ogg_stream_packetin(&stream, &headerCode);
+
+    // Encode a second of silence and keep one packet of a long block from its middle.
+    const long longBlock = vorbis_info_blocksize(&info, 1);
+    std::string silent;
+    int packets = 0;
+    for (int written = 0; written <= rate; written += 1024) {
+        const int chunk = written < rate ? 1024 : 0;
+        if (chunk) {
+            float** buffer = vorbis_analysis_buffer(&dsp, chunk);
+            for (int c = 0; c < channels; ++c)
+                std::fill(buffer[c], buffer[c] + chunk, 0.0f);
+        }
+        vorbis_analysis_wrote(&dsp, chunk);
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet))
+                if (++packets > 8 && silent.empty() && vorbis_packet_blocksize(&info, &packet) == longBlock)
+                    silent.assign(reinterpret_cast<const char*>(packet.packet), size_t(packet.bytes));
+        }
+    }
+    if (!silent.empty()) {
+        ogg_page page;
+        auto append = [&out](const ogg_page& p) {
+            out.append(reinterpret_cast<const char*>(p.header), size_t(p.header_len));
+            out.append(reinterpret_cast<const char*>(p.body), size_t(p.body_len));
+        };
+        while (ogg_stream_flush(&stream, &page))
+            append(page);
+        // Between two long blocks every packet gives half a block of frames.
+        const int64_t count = frames / (longBlock / 2) + 2;
+        for (int64_t i = 0; i < count; ++i) {
+            ogg_packet packet{};
+            packet.packet = reinterpret_cast<unsigned char*>(silent.data());
+            packet.bytes = long(silent.size());
+            packet.packetno = 3 + i;
+            packet.granulepos = i * (longBlock / 2);
+            packet.e_o_s = i + 1 == count;
+            ogg_stream_packetin(&stream, &packet);
+            while (ogg_stream_pageout(&stream, &page))
+                append(page);
+        }
+        while (ogg_stream_flush(&stream, &page))
+            append(page);
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
 bool ReadRecording(const std::string& path, Recording& out) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;

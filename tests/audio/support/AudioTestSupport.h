@@ -20,6 +20,9 @@ std::string WavFile(const std::vector<int16_t>& samples, int rate, int channels)
 // The same tone as 8-bit unsigned samples.
 std::string WavFile8(const std::vector<int16_t>& samples, int rate, int channels);
 std::string OggFile(const std::vector<int16_t>& samples, int rate, int channels, float quality = 0.4f);
+// A small Ogg Vorbis file that decodes to at least frames frames of silence: one silent long-block
+// packet of an encoded clip repeated, as a "decode bomb" is made.
+std::string OggSilenceBomb(int rate, int channels, int64_t frames);
 
 // A recording read back as mono (channels averaged), samples scaled to -1..1.
 struct Recording {
