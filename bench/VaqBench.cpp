@@ -1,14 +1,19 @@
 // Member lookups in a 10,000-member package: one of 100 folders of 100 members, one with a single
 // folder of 10,000.
-// Paths are asked for in mixed ASCII case, as callers do; the directory is held in memory.
+// Paths are asked for in mixed ASCII case, as callers do; the directory is held in memory. Opening
+// the package is measured from memory and from a file.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/FileStream.h"
 #include "foundation/MemStream.h"
 #include "foundation/VAQ3.h"
 #include "tools/VaqWriter.h"
@@ -65,8 +70,7 @@ std::vector<std::u16string> Lookups(std::u16string (*path)(int), bool lowerCase)
         std::u16string p = path(int((x >> 8) % Members));
         if (lowerCase)
             for (char16_t& c : p)
-                if (c >= u'A' && c <= u'Z')
-                    c = char16_t(c + 32);
+                if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
         out.push_back(p);
     }
     return out;
@@ -79,8 +83,7 @@ void LookUpAll(benchmark::State& state, const std::vector<std::u16string>& paths
     for (auto _ : state) {
         hits += found(paths[i++ & 4095].c_str());
     }
-    if (hits != size_t(state.iterations()))
-        state.SkipWithError("a member was not found");
+    if (hits != size_t(state.iterations())) state.SkipWithError("a member was not found");
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -134,10 +137,52 @@ void ReadDirectory(benchmark::State& state) {
     PackageBytes(false);
     for (auto _ : state) {
         auto package = OpenPackage();
-        if (!package->IsComplete())
-            state.SkipWithError("directory not read");
+        if (!package->IsComplete()) state.SkipWithError("directory not read");
     }
 }
 BENCHMARK(ReadDirectory)->Unit(benchmark::kMillisecond);
+
+// Opening the same package from a file and from memory, one after the other in every iteration;
+// open_file_ratio is the file's time divided by memory's.
+void OpenFromFileAndMemory(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = PackageBytes(false);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("bench_Vaq_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".vaq");
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const std::u16string name = Wide(path.string().c_str());
+    using Clock = std::chrono::steady_clock;
+    Clock::duration fromFile{}, fromMemory{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        {
+            auto* file = new vyx::FileStream;
+            if (!file->Open(name.c_str(), vyx::FileStream::OpenRead)) {
+                delete file;
+                state.SkipWithError("the package file cannot be opened");
+                break;
+            }
+            vyx::VAQ3 package(file);
+            if (!package.IsComplete()) state.SkipWithError("directory not read from the file");
+        }
+        const auto between = Clock::now();
+        {
+            auto package = OpenPackage();
+            if (!package->IsComplete()) state.SkipWithError("directory not read from memory");
+        }
+        fromFile += between - start;
+        fromMemory += Clock::now() - between;
+    }
+    std::filesystem::remove(path);
+    const double n = double(state.iterations() ? state.iterations() : 1);
+    state.counters["file_ms"] = std::chrono::duration<double, std::milli>(fromFile).count() / n;
+    state.counters["memory_ms"] = std::chrono::duration<double, std::milli>(fromMemory).count() / n;
+    state.counters["open_file_ratio"] =
+        fromMemory.count() > 0 ? double(fromFile.count()) / double(fromMemory.count()) : 0.0;
+}
+BENCHMARK(OpenFromFileAndMemory)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/BufferedReadStream.h"
 #include "foundation/CompressManager.h"
 #include "foundation/FileStream.h"
 #include "foundation/VAQ.h"
@@ -106,7 +107,9 @@ bool TDFNode::LoadFromFile(const char16_t* fileName) {
     Clear();
     FileStream file;
     if (!fileName || !file.Open(fileName, FileStream::OpenRead)) return false;
-    LoadFromStream(&file);
+    // A node's fields are a few bytes each: read through a buffer rather than one system call each.
+    BufferedReadStream buffered(&file);
+    LoadFromStream(&buffered);
     return true;
 }
 
@@ -115,7 +118,13 @@ bool TDFNode::LoadFromArchive(VAQ* archive, const char16_t* name) {
     if (!archive || !name || !name[0]) return false;
     Stream* stream = archive->LoadFile(name, false);
     if (!stream) return false;
-    LoadFromStream(stream);
+    // A member held in memory is read as it is; a window onto the package file through a buffer.
+    if (dynamic_cast<MemStream*>(stream)) {
+        LoadFromStream(stream);
+    } else {
+        BufferedReadStream buffered(stream);
+        LoadFromStream(&buffered);
+    }
     delete stream;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "foundation/BufferedReadStream.h"
 #include "foundation/CompressManager.h"
 #include "foundation/Log.h"
 #include "foundation/MemStream.h"
@@ -89,7 +90,9 @@ VAQ3::VAQ3(Stream* package) : Package(package) {
     // The directory is read through a window that ends before the offset field, so that every count
     // is checked against the directory's own bytes and no record can run into the field.
     PartStream window(Package, int64_t(directory), size - 4 - int64_t(directory), true);
-    complete = LoadFolder(&window, Root);
+    // Its fields are a few bytes each: they are read through a buffer, not from the package one by one.
+    BufferedReadStream buffered(&window);
+    complete = LoadFolder(&buffered, Root);
 }
 
 VAQ3::~VAQ3() {
