@@ -4,7 +4,10 @@
 // Also the main of the decoders' seed writers.
 #pragma once
 
+#include "FuzzSupport.h"
 #include "audio/AudioDecoderInterface.h"
+#include "foundation/PlugInInterface.h"
+#include "foundation/PlugInManager.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <vector>
 
 extern "C" bool GetPlugInInterface(int32_t version, void* table);
+extern "C" void SetPlugInInterface(vyx::GetPlugInInterfaceByNameFunc byName, vyx::GetPlugInInterfaceByKindFunc byKind);
 
 namespace audio_fuzz {
 
@@ -44,6 +48,13 @@ inline bool ReadChecked(const vyx::AudioPlugInInterface& decoder, void* handle, 
 
 inline int Run(const uint8_t* data, size_t size) {
     if (size > 0x7FFFFFFF) return 0;
+    // The decoder gets the engine's services as a loaded plug-in does, and so the log.
+    static const bool served = [] {
+        fuzz_support::SetUp();
+        SetPlugInInterface(vyx::GetPlugInInterfaceByName, vyx::GetPlugInInterfaceByKind);
+        return true;
+    }();
+    (void)served;
     vyx::AudioPlugInInterface decoder{};
     if (!GetPlugInInterface(vyx::AudioPlugInInterfaceVersion, &decoder)) __builtin_trap();
     const int32_t bytes = int32_t(size);
@@ -85,6 +96,7 @@ inline int Run(const uint8_t* data, size_t size) {
         decoder.Restart(handle);
     }
     decoder.Close(handle);
+    fuzz_support::KeepLogSmall();
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "foundation/MemStream.h"
 #include "foundation/PlugInManager.h"
 #include "foundation/TDFNode.h"
@@ -39,6 +40,7 @@ void CutIntoPieces(const vyx::KRPLayerData& layer) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 24)) return 0;
+    fuzz_support::SetUp();
     vyx::MemStream stream(int64_t(size), false);
     if (size > 0) std::memcpy(stream.Data, data, size);
     vyx::TDFNode root;
@@ -66,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     vyx::ClearAllPlugIn();
+    fuzz_support::KeepLogSmall();
     return 0;
 }
 

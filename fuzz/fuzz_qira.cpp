@@ -8,7 +8,10 @@
 
 #ifndef QIRA_SEED_WRITER
 
+#include "FuzzSupport.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_support::SetUp();
     // An exact-size copy, so that any read past the end is seen by the sanitizer.
     std::vector<uint8_t> file(data, data + size);
     qira::QiraImage* image = qira::DecodeQira(std::move(file));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
+#include "foundation/CompressManager.h"
 #include "foundation/MemStream.h"
 #include "foundation/PlugInManager.h"
 #include "foundation/TDFNode.h"
@@ -46,14 +48,16 @@ void Visit(const vyx::TDFNode& node, int depth) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 24)) return 0;
+    fuzz_support::SetUp();
     vyx::MemStream stream(int64_t(size), false);
     if (size > 0) std::memcpy(stream.Data, data, size);
     vyx::TDFNode root;
     root.LoadFromStream(&stream);
     Visit(root, 0);
-    // Each input starts with no remembered compression methods, so names from earlier inputs do not
-    // pile up in the index.
-    vyx::ClearAllPlugIn();
+    // The methods named by earlier inputs are forgotten now and then, so they do not pile up in the
+    // index; the ZOL plug-in is then loaded again when a tree names it.
+    if (vyx::CompressPlugInIndex().GetCount() > 64) vyx::ReleaseCompressPlugIns();
+    fuzz_support::KeepLogSmall();
     return 0;
 }
 

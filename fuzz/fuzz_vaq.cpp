@@ -1,6 +1,7 @@
 // The package directory reader and member reads on arbitrary input: the input is a whole package
-// file (held in memory). Every member of a directory that reads completely is then read in each way
-// the archive offers. Built with VAQ_SEED_WRITER it is instead the program that writes the seeds.
+// file, read once from memory and once as a file through the package opener (header check, file
+// streams, the loader thread). Every member of a directory that reads completely is then read in each
+// way the archive offers. Built with VAQ_SEED_WRITER it is instead the program that writes the seeds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
+#include "foundation/CompressManager.h"
 #include "foundation/MemStream.h"
+#include "foundation/Thread.h"
 #include "foundation/VAQ3.h"
 #include "tools/VaqWriter.h"
 
@@ -67,11 +71,64 @@ void Walk(VAQ3& package, Folder* folder, int depth) {
         package.GetFileInfo(folder, i, name, size);
 }
 
+// Two requests for the loader thread, the first member by name and a part of it by handle, waited
+// for a bounded time.
+void UseLoader(vyx::VAQ& archive, const uint8_t* data, size_t size) {
+    auto* package = dynamic_cast<VAQ3*>(&archive);
+    if (!package || !archive.RequestSemaphore)
+        return;
+    Folder* folder = package->Root;
+    while (folder && folder->Files.GetCount() == 0 && folder->Folders.GetCount() > 0)
+        folder = folder->Folders.GetItems()[0];
+    if (!folder || folder->Files.GetCount() == 0)
+        return;
+    vyx::Vaq3File* file = folder->Files.GetItems()[0];
+    auto* byName = new vyx::VAQ::VaqLoadItem;
+    byName->Folder = folder;
+    byName->Name = file->Name;
+    auto* part = new vyx::VAQ::VaqLoadItem;
+    part->File = file;
+    part->Start = size > 1 ? data[size - 1] : 0;
+    part->Size = size > 2 ? data[size - 2] * 5 : 1;
+    archive.Lock();
+    archive.Requests.Add(byName);
+    archive.Requests.Add(part);
+    archive.Unlock();
+    archive.RequestSemaphore->Release(2);
+    for (int i = 0; i < 2000; ++i) {
+        archive.Lock();
+        const int finished = archive.Finished.GetCount();
+        archive.Unlock();
+        if (finished == 2)
+            break;
+        vyx::Thread::Sleep(1);
+    }
+}
+
+void FromFile(const uint8_t* data, size_t size) {
+    static const std::string path = fuzz_support::Folder() + "/input.vaq";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return;
+    const bool written = std::fwrite(data, 1, size, f) == size;
+    if (std::fclose(f) != 0 || !written)
+        return;
+    vyx::VAQ* archive = vyx::OpenVaq(fuzz_support::Wide(path).c_str());
+    if (!archive)
+        return;
+    if (auto* package = dynamic_cast<VAQ3*>(archive))
+        Walk(*package, package->Root, 0);
+    UseLoader(*archive, data, size);
+    delete archive;  // stops the loader and frees the requests
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 24))
         return 0;
+    fuzz_support::SetUp();
+    FromFile(data, size);
     auto* stream = new vyx::MemStream(int64_t(size), false);
     if (size > 0)
         std::memcpy(stream->Data, data, size);
@@ -87,6 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     package.GetFolder(path.c_str());
     package.FindFile(path.c_str(), nullptr);
     Drain(package.LoadFile(path.c_str(), true), INT64_MAX);
+    if (vyx::CompressPlugInIndex().GetCount() > 64)
+        vyx::ReleaseCompressPlugIns();
+    fuzz_support::KeepLogSmall();
     return 0;
 }
 

@@ -11,3 +11,4 @@ orvex_fuzz_seed_writer(vorbis COMMENT "Writing Ogg Vorbis seeds"
                        SOURCES ${PROJECT_SOURCE_DIR}/tests/audio/support/AudioTestSupport.cpp
                        INCLUDE ${PROJECT_SOURCE_DIR}/tests/audio/support
                        LINK orvex_foundation PkgConfig::FUZZ_VORBIS_SEEDS)
+set(FUZZ_MAX_LEN 262144)

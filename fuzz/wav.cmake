@@ -9,3 +9,4 @@ orvex_fuzz_seed_writer(wav COMMENT "Writing wave seeds"
                        SOURCES ${PROJECT_SOURCE_DIR}/tests/audio/support/AudioTestSupport.cpp
                        INCLUDE ${PROJECT_SOURCE_DIR}/tests/audio/support
                        LINK orvex_foundation PkgConfig::FUZZ_WAV_SEEDS)
+set(FUZZ_MAX_LEN 262144)

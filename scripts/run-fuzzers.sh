@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target in BUILD/fuzz for SECONDS each, seeded from its corpus folder.
+# Runs every fuzz target in BUILD/fuzz for SECONDS each, seeded from its corpus folder, with inputs up
+# to the target's own length limit (BUILD/fuzz/<target>.max_len) from the start (no length control).
 # Any crash or sanitizer report fails the run.
 set -euo pipefail
 build=$1
@@ -11,7 +12,7 @@ if ((${#targets[@]} == 0)); then
     exit 0
 fi
 for t in "${targets[@]}"; do
-    [[ -x "$t" && ! -d "$t" ]] || continue
+    [[ -x "$t" && ! -d "$t" && "$t" != *.max_len ]] || continue
     name=$(basename "$t")
     corpus="$build/fuzz/corpus/$name"
     mkdir -p "$corpus"
@@ -19,7 +20,9 @@ for t in "${targets[@]}"; do
     seeds=()
     [[ -d "$build/fuzz/seeds/$name" ]] && seeds=("$build/fuzz/seeds/$name")
     log="$build/fuzz/$name.log"
-    if ! "$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+    lengths=()
+    [[ -f "$t.max_len" ]] && lengths=(-max_len="$(cat "$t.max_len")" -len_control=0)
+    if ! "$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${lengths[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
         tail -n 60 "$log"
         echo "$name failed"
         exit 1

@@ -1,5 +1,6 @@
 // "Audio.Wav": decodes RIFF/WAVE files with 8- or 16-bit PCM, mono or stereo, held in memory.
 #include "audio/AudioDecoderInterface.h"
+#include "foundation/PlugInInterface.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -153,6 +154,6 @@ ORVEX_EXPORT bool GetPlugInInterface(int32_t version, void* table) {
 }
 
 // The decoder needs no engine service.
-ORVEX_EXPORT void SetPlugInInterface(void*, void*) {}
+ORVEX_EXPORT void SetPlugInInterface(vyx::GetPlugInInterfaceByNameFunc, vyx::GetPlugInInterfaceByKindFunc) {}
 ORVEX_EXPORT void InitPlugIn() {}
 ORVEX_EXPORT void ClosePlugIn() {}
