@@ -85,8 +85,8 @@ bool FlowObject::UserEvent(int a, int b) {
 }
 
 bool FlowObject::JoystickDown(int button) {
-    // The embedded control already turns a button it refuses into its key and routes that key through the
-    // children, so the fallback here offers the key to the OnKeyDown closure only: one key per press.
+    // The embedded control already turns a button its children refuse into its key and routes that key
+    // through them, so the fallback here offers the key to the OnKeyDown closure only: one key per press.
     auto fallback = [&]() {
         const EngineKeyCode key = JoystickButtonKey(button);
         return key != KeyNone && OnKeyDown && OnKeyDown(key);

@@ -68,7 +68,8 @@ public:
     bool RightDown(int x, int y, MouseFlags flags) override;
     bool RightUp(int x, int y, MouseFlags flags) override;
     bool RightDoubleClick(int x, int y, MouseFlags flags) override;
-    // A button nobody takes becomes a key at the outermost control only, so each level sees it once.
+    // A button the focused child refuses becomes its key (arrows, Enter, Esc, paging) in the innermost
+    // control, which routes the key; the controls around it only navigate with it.
     bool JoystickDown(int button) override;
     bool JoystickPress(int button) override;
     bool JoystickUp(int button) override;
@@ -178,7 +179,8 @@ private:
     void ReturnToEvents(Object* child);
     // The focused child goes back to the event list, its flag cleared without telling it.
     void ReleaseFocus();
-    bool IsOutermost() const { return superObject == nullptr; }
+    // Arrow keys move the focus among the navigable children; true when there are any.
+    bool NavigateByKey(EngineKeyCode key);
 
     EventObject* focused = nullptr;
     EventObject* current = nullptr;

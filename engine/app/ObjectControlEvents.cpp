@@ -72,12 +72,14 @@ bool ObjectControl::UserEvent(int a, int b) {
 }
 
 bool ObjectControl::JoystickDown(int button) {
-    if (focused && focused->JoystickDown(button)) return true;
-    // Inside another control the button stays a button: the outermost control turns it into a key and
-    // routes the key down the tree, so no level sees the key twice.
-    if (!IsOutermost()) return false;
+    EventObject* child = focused;
+    if (child && child->JoystickDown(button)) return true;
     const EngineKeyCode key = JoystickButtonKey(button);
-    return key != KeyNone && KeyDown(key);
+    if (key == KeyNone) return false;
+    // A focused child control has turned the button into its key already and routed that key through its
+    // own children: here the key only moves the focus, so no child sees it twice.
+    if (child && child == focused && AsControl(child)) return NavigateByKey(key);
+    return KeyDown(key);
 }
 
 bool ObjectControl::JoystickPress(int button) {
@@ -90,6 +92,10 @@ bool ObjectControl::JoystickUp(int button) {
 
 bool ObjectControl::KeyDown(EngineKeyCode key) {
     if (focused && focused->KeyDown(key)) return true;
+    return NavigateByKey(key);
+}
+
+bool ObjectControl::NavigateByKey(EngineKeyCode key) {
     if (Children(ObjectClassNavigable).GetCount() == 0) return false;
     switch (key) {
     case KeyArrowUp:

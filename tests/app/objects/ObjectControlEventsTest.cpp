@@ -137,29 +137,44 @@ TEST_F(ObjectControlEventsTest, WithoutAFocusedChildKeysAreRefused) {
     EXPECT_TRUE(Log().empty());
 }
 
-TEST_F(ObjectControlEventsTest, JoystickButtonsBecomeKeysOnceAtTheOutermostControl) {
+TEST_F(ObjectControlEventsTest, JoystickButtonsBecomeKeysOnceInTheInnermostControl) {
     struct Case {
+        const char* what;
         int button;
+        bool inForm;        // the button sits focused in a form focused in the root, else in the root itself
+        bool navigable;     // the button takes part in navigation
+        bool rootNavigable; // the root has a navigable child beside the form
         bool handled;
         Names log;
     };
-    // The form is focused in the root, the button in the form; nothing takes the button or the key.
+    // Nothing takes the button or the key.
     const Case cases[] = {
-        {6, false, {"button:JoystickDown6", "button:KeyDown54"}},
-        {7, false, {"button:JoystickDown7", "button:KeyDown1"}},
-        {5, false, {"button:JoystickDown5"}},
-        {1, true, {"button:JoystickDown1", "button:KeyDown83"}}, // Up: the form has a navigable child
+        {"enter", 6, true, true, false, false, {"button:JoystickDown6", "button:KeyDown54"}},
+        {"escape", 7, true, true, false, false, {"button:JoystickDown7", "button:KeyDown1"}},
+        {"no key", 5, true, true, false, false, {"button:JoystickDown5"}},
+        {"up moves inside the form", 1, true, true, false, true, {"button:JoystickDown1", "button:KeyDown83"}},
+        {"up moves in the root", 1, true, false, true, true, {"button:JoystickDown1", "button:KeyDown83"}},
+        {"up with nowhere to go", 1, true, false, false, false, {"button:JoystickDown1", "button:KeyDown83"}},
+        {"a button in the root", 6, false, true, false, false, {"button:JoystickDown6", "button:KeyDown54"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(c.what);
         ProbeControl root("root");
-        auto* form = new ProbeControl("form");
         auto* button = new Probe("button");
-        button->MakeNavigable();
-        form->Add(button);
-        root.Add(form);
+        if (c.navigable) button->MakeNavigable();
+        if (c.rootNavigable) {
+            auto* other = new Probe("other");
+            other->MakeNavigable();
+            root.Add(other);
+        }
+        if (c.inForm) {
+            auto* form = new ProbeControl("form");
+            form->Add(button);
+            root.Add(form);
+        } else {
+            root.Add(button);
+        }
         button->Active = true;
-        ASSERT_EQ(root.GetFocusedObject(), form);
         Log().clear();
         EXPECT_EQ(root.JoystickDown(c.button), c.handled);
         EXPECT_EQ(Log(), c.log);

@@ -182,8 +182,11 @@ TEST_F(ObjectControlTest, RemovingChildren) {
     EXPECT_EQ(control.ActivateDown(), nullptr); // navigation finds nothing to start from
     delete a;
 
-    // A destroyed child unlinks itself; the control's destructor deletes the rest.
+    // A destroyed child unlinks itself, also while it holds the focus.
+    b->Active = true;
+    ASSERT_EQ(control.GetFocusedObject(), b);
     delete b;
+    EXPECT_EQ(control.GetFocusedObject(), nullptr);
     EXPECT_EQ(control.GetObjects().GetCount(), 0);
     EXPECT_TRUE(Destroyed() == (Names{"a", "b"}));
 }
