@@ -1,5 +1,5 @@
 // Member lookups in a 10,000-member package: one of 100 folders of 100 members, one with a single
-// folder of 10,000.
+// folder of 10,000. Also a tree file of 100,000 nodes read from a file and from memory.
 // Paths are asked for in mixed ASCII case, as callers do; the directory is held in memory. Opening
 // the package is measured from memory and from a file.
 #include <benchmark/benchmark.h>
@@ -15,7 +15,9 @@
 
 #include "foundation/FileStream.h"
 #include "foundation/MemStream.h"
+#include "foundation/TDFNode.h"
 #include "foundation/VAQ3.h"
+#include "tools/TDFWriter.h"
 #include "tools/VaqWriter.h"
 
 namespace {
@@ -184,5 +186,54 @@ void OpenFromFileAndMemory(benchmark::State& state) {
         fromMemory.count() > 0 ? double(fromFile.count()) / double(fromMemory.count()) : 0.0;
 }
 BENCHMARK(OpenFromFileAndMemory)->Unit(benchmark::kMillisecond);
+
+// A tree of 1,000 nodes of 100 small children each (as picture keys are), read from a file and from
+// the same bytes in memory; tree_file_ratio is the file's time divided by memory's.
+void ReadTreeFromFileAndMemory(benchmark::State& state) {
+    static const std::vector<uint8_t> bytes = [] {
+        vyx::TDFWriter root(u"root");
+        for (int i = 0; i < 1000; ++i) {
+            vyx::TDFWriter& node = root.Add(u"node");
+            for (int k = 0; k < 100; ++k)
+                node.AddUInt32(u"key", uint32_t(k));
+        }
+        return root.Bytes();
+    }();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("bench_Tree_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".tex");
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const std::u16string name = Wide(path.string().c_str());
+    using Clock = std::chrono::steady_clock;
+    Clock::duration fromFile{}, fromMemory{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        {
+            vyx::TDFNode tree;
+            if (!tree.LoadFromFile(name.c_str()) || tree.Children.GetCount() != 1000)
+                state.SkipWithError("the tree was not read from the file");
+        }
+        const auto between = Clock::now();
+        {
+            vyx::MemStream stream(int64_t(bytes.size()), false);
+            std::memcpy(stream.Data, bytes.data(), bytes.size());
+            vyx::TDFNode tree;
+            tree.LoadFromStream(&stream);
+            if (tree.Children.GetCount() != 1000) state.SkipWithError("the tree was not read from memory");
+        }
+        fromFile += between - start;
+        fromMemory += Clock::now() - between;
+    }
+    std::filesystem::remove(path);
+    const double n = double(state.iterations() ? state.iterations() : 1);
+    state.counters["file_ms"] = std::chrono::duration<double, std::milli>(fromFile).count() / n;
+    state.counters["memory_ms"] = std::chrono::duration<double, std::milli>(fromMemory).count() / n;
+    state.counters["tree_file_ratio"] =
+        fromMemory.count() > 0 ? double(fromFile.count()) / double(fromMemory.count()) : 0.0;
+}
+BENCHMARK(ReadTreeFromFileAndMemory)->Unit(benchmark::kMillisecond);
 
 } // namespace
