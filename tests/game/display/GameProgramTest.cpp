@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../BoardTestSupport.h"
+#include "GameSaveFile.h"
 #include "fixtures/ChildProcess.h"
 #include "fixtures/TempDir.h"
 #include "foundation/Random.h"
@@ -132,11 +133,11 @@ protected:
     // really moves onto it even when it already stood there.
     void Click(int x, int y) {
         Shell("xdotool mousemove --window " + window + " " + std::to_string(x + 2) + " " + std::to_string(y + 2));
-        Pause(100);
+        Pause(60);
         Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
-        Pause(150);
+        Pause(100);
         Shell("xdotool click --window " + window + " 1");
-        Pause(150);
+        Pause(100);
     }
 
     // The window's 800 x 600 pixels as RGB.
@@ -149,14 +150,16 @@ protected:
 
     // The board from the same seed by the same rules: a new game's fresh board.
     void Expected(TestBoard& b, const GemPixels& g) {
+        Measure(b, g);
+        vyx::SRand(Seed);
+        b.StartNewGame();
+    }
+    static void Measure(TestBoard& b, const GemPixels& g) {
         b.Metrics.FragmentLayers = g.fragmentLayers;
         b.Metrics.StarWidth = g.starWidth;
         b.Metrics.StarHeight = g.starHeight;
         b.Metrics.GemWidth = g.width;
         b.Metrics.GemHeight = g.height;
-        vyx::SRand(Seed);
-        b.StartNewGame();
-        b.Settle();
     }
 
     // Each cell's centre shows its gem's colour: of the seven gems' centre colours, the nearest to the
@@ -180,8 +183,9 @@ protected:
         return wrong;
     }
 
-    // Screenshots until the program shows the expected board (or 15 s have passed): the mismatches.
-    int Settled(const TestBoard& b, const GemPixels& g, int tries = 60) {
+    // Screenshots until the program shows the expected board (or about a minute has passed, for a loaded
+    // machine): the mismatches.
+    int Settled(const TestBoard& b, const GemPixels& g, int tries = 180) {
         int wrong = 64;
         for (int i = 0; i < tries && wrong; ++i) {
             Pause(250);
@@ -196,12 +200,54 @@ protected:
     std::string window;
 };
 
-TEST_F(GameProgram, StartsShowsTheSeededBoardAndPlaysASwap) {
+// The rules' board run on until nothing moves, no popup waits and no banner shows, with the frames the
+// program's frame clock gives (16 ms each); then a long pause, as between the player's moves.
+void Quiet(TestBoard& b) {
+    for (int i = 0; i < 20000; ++i) {
+        bool popups = false;
+        for (const auto& line : b.Popups)
+            for (const auto& p : line)
+                popups |= p.Active != 0;
+        if (!b.Busy() && !popups && !b.StartBanner && !b.LevelBanner && !b.LevelComplete && !b.NoMove && !b.GameOver)
+            break;
+        b.Frame(16);
+    }
+    b.Clock += 60000;
+}
+
+// The move the hint names: its cell and the neighbour to swap it with.
+bool HintMove(TestBoard& b, int& r, int& c, int& r2, int& c2) {
+    if (!b.FindPossibleMove()) return false;
+    r = b.HintRow, c = b.HintColumn;
+    if (c < 7) {
+        b.SwapCells(r, c, r, c + 1);
+        const bool across = b.CheckAnyLine();
+        b.SwapCells(r, c, r, c + 1);
+        if (across || r == 7) {
+            r2 = r, c2 = c + 1;
+            return true;
+        }
+    }
+    if (r < 7) {
+        r2 = r + 1, c2 = c;
+        return true;
+    }
+    r2 = r, c2 = c - 1;
+    return true;
+}
+
+std::pair<int, int> Centre(int row, int column) {
+    return {column * 62 + 257 + 32, row * 62 + 39 + 32};
+}
+
+// A new game: the seeded fresh board, then the move the hint names, by two clicks.
+TEST_F(GameProgram, StartsWithTheSeededBoardAndPlaysAMove) {
     const GemPixels gems = ReadGemPixels(bin);
     ASSERT_TRUE(gems.ok) << "the gem picture cannot be read";
     Start();
     TestBoard expected;
     Expected(expected, gems);
+    Quiet(expected);
     // The start button (the cover's first, at (24, 508)) once the loading screen has given way to the
     // cover; then the fresh board drops in and its banners pass.
     int wrong = 64;
@@ -209,28 +255,117 @@ TEST_F(GameProgram, StartsShowsTheSeededBoardAndPlaysASwap) {
         Click(34, 518);
         wrong = Settled(expected, gems, 8);
     }
-    if (wrong) Shell("import -window root /tmp/board_game_failed.png");
+    if (wrong) Shell("import -window " + window + " /tmp/board_game_failed.png");
     ASSERT_EQ(wrong, 0);
 
-    // The first possible move, made by two clicks; the program's board then matches the rules' again.
-    ASSERT_TRUE(expected.FindPossibleMove());
-    const int r = expected.HintRow, c = expected.HintColumn;
-    int r2 = r, c2 = c + 1;
-    if (c < 7) {
-        expected.SwapCells(r, c, r, c + 1);
-        const bool across = expected.CheckAnyLine();
-        expected.SwapCells(r, c, r, c + 1);
-        if (!across) r2 = r + 1, c2 = c;
-    } else {
-        r2 = r + 1, c2 = c;
-    }
-    auto centre = [&](int row, int column) { return std::pair<int, int>(column * 62 + 257 + 32, row * 62 + 39 + 32); };
-    Click(centre(r, c).first, centre(r, c).second);
-    Click(centre(r2, c2).first, centre(r2, c2).second);
-    expected.SwapByClicks(r, c, r2, c2);
-    expected.Settle();
+    int r, c, r2, c2;
+    ASSERT_TRUE(HintMove(expected, r, c, r2, c2));
+    Click(Centre(r, c).first, Centre(r, c).second);
+    Click(Centre(r2, c2).first, Centre(r2, c2).second);
+    expected.ClickCell(r, c);
+    expected.ClickCell(r2, c2);
+    Quiet(expected);
+    EXPECT_GT(expected.TotalScore, 0);
     EXPECT_EQ(Settled(expected, gems), 0);
+    Shell("xdotool windowkill " + window);
+    game->Wait();
+}
 
+// A saved game to resume: the hand-built board (with one move, (3,2) with (4,2)) and its counters.
+void SavedGame(TestBoard& b) {
+    auto rows = BaseRows();
+    rows[3] = "RRPOGYWB";
+    rows[4] = "OGRWBRPO";
+    b.Load(rows);
+    b.SwapFirst.Row = b.SwapSecond.Row = 0;
+    b.Level = 1;
+    b.LevelTarget = 5000;
+    b.Lives = 2;
+}
+
+class ResumedGame : public GameProgram {
+protected:
+    // Writes the save file and resumes it on the rules' board (which then runs until quiet).
+    void Save(TestBoard& saved, TestBoard& expected, const GemPixels& gems) {
+        ASSERT_TRUE(SaveGameFile(dir.FileU16("Glimmora.Dat").c_str(), 2, saved, 1, 0.9f, 0.5f));
+        Measure(expected, gems);
+        int32_t track;
+        float sound, music;
+        ASSERT_TRUE(LoadGameFile(dir.FileU16("Glimmora.Dat").c_str(), expected, track, sound, music, 0));
+        vyx::SRand(Seed);
+        expected.ResumeBoard();
+        Quiet(expected);
+    }
+    // Starts the program and presses start until it shows the board (the mismatches left).
+    int StartAndShow(const TestBoard& board, const GemPixels& gems) {
+        Start();
+        int wrong = 64;
+        for (int attempt = 0; attempt < 20 && wrong; ++attempt) {
+            Click(34, 518);
+            wrong = Settled(board, gems, 8);
+        }
+        if (wrong) Shell("import -window " + window + " /tmp/board_game_failed.png");
+        return wrong;
+    }
+};
+
+// 100 points short of the target: one move completes the level, and the next level's board comes in
+// from the same draws as the rules make. Then the quit dialog ends the program with 0 and a save file.
+TEST_F(ResumedGame, OneMoveCompletesTheLevel) {
+    const GemPixels gems = ReadGemPixels(bin);
+    ASSERT_TRUE(gems.ok) << "the gem picture cannot be read";
+    TestBoard saved;
+    SavedGame(saved);
+    saved.LevelScore = 4900;
+    saved.TotalScore = 4900;
+    TestBoard expected;
+    Save(saved, expected, gems);
+    ASSERT_EQ(StartAndShow(expected, gems), 0);
+
+    Click(Centre(3, 2).first, Centre(3, 2).second);
+    Click(Centre(4, 2).first, Centre(4, 2).second);
+    expected.ClickCell(3, 2);
+    expected.ClickCell(4, 2);
+    Quiet(expected);
+    ASSERT_EQ(expected.Level, 2);
+    EXPECT_EQ(expected.TotalScore, 5500);
+    const int wrong = Settled(expected, gems);
+    if (wrong) Shell("import -window " + window + " /tmp/board_game_failed.png");
+    EXPECT_EQ(wrong, 0);
+
+    Click(170, 555); // quit
+    Pause(500);
+    Click(330, 360); // the dialog's OK
+    const orvex_test::ChildResult result = game->Wait();
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(fs::file_size(fs::path(dir.Path()) / "Glimmora.Dat"), 8049u);
+}
+
+// Timed mode with the bar nearly empty and no life left: the bar runs out, the game is over, the board
+// is cleared and a new game's board drops in.
+TEST_F(ResumedGame, TimeRunsOutAndTheGameIsOver) {
+    const GemPixels gems = ReadGemPixels(bin);
+    ASSERT_TRUE(gems.ok) << "the gem picture cannot be read";
+    TestBoard saved;
+    SavedGame(saved);
+    saved.Mode = TimedMode;
+    saved.TimeBar = 3;
+    saved.Lives = 0;
+    TestBoard expected;
+    Save(saved, expected, gems);
+
+    // The bar runs out while the resumed game's banners are still up.
+    for (int i = 0; i < 4; ++i)
+        expected.TickTimeBar();
+    ASSERT_TRUE(expected.GameOver);
+    expected.ClearBoard();
+    expected.StartNewGame();
+    Quiet(expected);
+    EXPECT_EQ(expected.Lives, 2);
+    int wrong = StartAndShow(expected, gems);
+    if (wrong) wrong = Settled(expected, gems, 360);
+    EXPECT_EQ(wrong, 0);
     Shell("xdotool windowkill " + window);
     game->Wait();
 }
