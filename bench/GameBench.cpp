@@ -1,5 +1,22 @@
 // The board rules: a swap resolved through its whole cascade on a dense board (bombs, a colour ball and
-// long runs), frame by frame with the clock stepping 11 ms a frame, drawing nothing.
+// long runs), frame by frame with the clock stepping 11 ms a frame, drawing nothing. And the whole game
+// screen as the program draws it (fixed pictures, 64 gems, item overlays, a selection, eight score
+// popups, the score and the lives), 800 x 600, each frame ending with glFinish: it compares with the
+// renderer benchmark's game-shaped frame (bench_Render, BM_EngineFrame). That one needs a display.
+#ifdef GLIMMORA_BENCH_GAME
+#include <GL/glew.h>
+
+#include <filesystem>
+
+#include "Game.h"
+#include "foundation/Clock.h"
+#include "foundation/Core.h"
+#include "foundation/SystemInitInfo.h"
+#include "platform/GLWindow.h"
+#include "render/Canvas.h"
+#include "render/Renderer.h"
+#endif
+
 #include <benchmark/benchmark.h>
 
 #include "GameBoard.h"
@@ -79,5 +96,68 @@ void BM_FindPossibleMoveNone(benchmark::State& state) {
         benchmark::DoNotOptimize(b.FindPossibleMove());
 }
 BENCHMARK(BM_FindPossibleMoveNone);
+
+#ifdef GLIMMORA_BENCH_GAME
+struct GameStage {
+    vyx::platform::GLWindow* window = nullptr;
+    Game* game = nullptr;
+
+    bool Start() {
+        if (game) return true;
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !display[0]) return false;
+        vyx::platform::GLWindowAttributes a;
+        a.Width = 800;
+        a.Height = 600;
+        a.Title = "bench_Game";
+        window = vyx::platform::CreateGLWindow(a);
+        if (!window) return false;
+        vyx::SystemInitInfo info;
+        info.graphics.Width = 800;
+        info.graphics.Height = 600;
+        vyx::InitRenderer(info);
+        vyx::SetOrtho2D(800, 600);
+        glViewport(0, 0, 800, 600);
+        vyx::SetString(vyx::GlobalStringId::PlugInPath, u"" GLIMMORA_BENCH_PLUGINS);
+        std::filesystem::current_path(GLIMMORA_BENCH_BIN);
+        vyx::SRand(1);
+        game = new Game();
+        game->Screen = GameScreen;
+        game->EnterGameScreen();
+        // The fresh board lands and its banners pass.
+        for (int i = 0; i < 600; ++i)
+            game->Draw();
+        return true;
+    }
+};
+
+GameStage& TheStage() {
+    static GameStage* stage = new GameStage; // kept for the whole run: its pictures need the context
+    return *stage;
+}
+
+void BM_GameScreenFrame(benchmark::State& state) {
+    GameStage& stage = TheStage();
+    if (!stage.Start()) {
+        state.SkipWithError("needs a display and the game's data");
+        return;
+    }
+    Game& game = *stage.game;
+    game.SwapFirst = {1, 3, 3, game.Board[3][3].X, game.Board[3][3].Y};
+    for (auto _ : state) {
+        for (int i = 0; i < 8; ++i) {
+            auto& popup = game.Popups[i][i];
+            popup.Active = 1;
+            popup.Points = 1200;
+            popup.Alpha = 0.5f;
+            popup.StartTime = uint32_t(vyx::GetTime());
+        }
+        game.Draw();
+        glFinish();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+#endif
 
 } // namespace
