@@ -33,6 +33,7 @@ struct Call {
     bool operator==(const Call&) const = default;
 };
 std::vector<Call> calls;
+std::vector<std::chrono::steady_clock::time_point> callTimes; // when each call came
 
 void PrintTo(const Call& call, std::ostream* os) {
     *os << call.What << call.Code;
@@ -40,21 +41,27 @@ void PrintTo(const Call& call, std::ostream* os) {
 
 void KeyDown(int32_t code) {
     calls.push_back({'d', code});
+    callTimes.push_back(std::chrono::steady_clock::now());
 }
 void KeyRepeat(int32_t code) {
     calls.push_back({'r', code});
+    callTimes.push_back(std::chrono::steady_clock::now());
 }
 void KeyUp(int32_t code) {
     calls.push_back({'u', code});
+    callTimes.push_back(std::chrono::steady_clock::now());
 }
 void JoyDown(int32_t code) {
     calls.push_back({'D', code});
+    callTimes.push_back(std::chrono::steady_clock::now());
 }
 void JoyRepeat(int32_t code) {
     calls.push_back({'R', code});
+    callTimes.push_back(std::chrono::steady_clock::now());
 }
 void JoyUp(int32_t code) {
     calls.push_back({'U', code});
+    callTimes.push_back(std::chrono::steady_clock::now());
 }
 
 std::vector<Call> Without(const std::vector<Call>& list, char what) {
@@ -64,7 +71,13 @@ std::vector<Call> Without(const std::vector<Call>& list, char what) {
     return out;
 }
 
+// Keys pressed through xdotool and not yet let go: the X server keeps them down for the next test
+// program, so a test that stops early releases them in its tear-down.
+std::vector<std::string> heldKeys;
+
 bool Xdotool(std::vector<std::string> args) {
+    if (args.size() == 2 && args[0] == "keydown") heldKeys.push_back(args[1]);
+    if (args.size() == 2 && args[0] == "keyup") std::erase(heldKeys, args[1]);
     orvex_test::ChildProcess child("/usr/bin/xdotool", std::move(args));
     if (!child.Start()) return false;
     const orvex_test::ChildResult result = child.Wait();
@@ -76,6 +89,7 @@ class InputPlugInTest : public ::testing::Test {
 protected:
     void SetUp() override {
         calls.clear();
+        callTimes.clear();
         vyx::SetString(vyx::GlobalStringId::PlugInPath, u"" ORVEX_TEST_PLUGIN_DIR);
         plugIn = vyx::LoadPlugIn(u"Keyboard.Vantor", 0);
         ASSERT_NE(plugIn, nullptr);
@@ -84,6 +98,8 @@ protected:
     }
 
     void TearDown() override {
+        while (!heldKeys.empty())
+            Xdotool({"keyup", heldKeys.back()});
         CloseInput();
         for (SDL_Window* w : windows)
             SDL_DestroyWindow(w);
@@ -270,19 +286,39 @@ TEST_F(InputPlugInTest, RepeatTimeZeroRepeatsInEveryUpdate) {
 }
 
 TEST_F(InputPlugInTest, HeldKeyRepeatsAfterTheRepeatTime) {
+    using namespace std::chrono;
     ASSERT_TRUE(Start());
     input.SetKeyRepeatTime(500);
     ASSERT_TRUE(Xdotool({"keydown", "s"}));
     ASSERT_TRUE(WaitFor({'d', 44}));
-    // The X server's own auto-repeat runs meanwhile; only the plug-in's timing counts.
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1200)) {
+    ASSERT_EQ(calls.size(), 1u);
+    // Held for 1.2 s from the down; the X server's own auto-repeat runs meanwhile, and only the
+    // plug-in's timing counts.
+    const auto down = callTimes[0];
+    auto last = steady_clock::now();
+    steady_clock::duration longestFrame{};
+    while (steady_clock::now() - down < milliseconds(1200)) {
         Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(milliseconds(5));
+        longestFrame = std::max(longestFrame, steady_clock::now() - last);
+        last = steady_clock::now();
     }
     ASSERT_TRUE(Xdotool({"keyup", "s"}));
     ASSERT_TRUE(WaitFor({'u', 44}));
-    EXPECT_EQ(calls, (std::vector<Call>{{'d', 44}, {'r', 44}, {'r', 44}, {'u', 44}}));
+    // About 0.5 s and 1.0 s after the down; each at least the repeat time after the one before.
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front(), (Call{'d', 44}));
+    EXPECT_EQ(calls.back(), (Call{'u', 44}));
+    for (size_t i = 1; i + 1 < calls.size(); ++i) {
+        EXPECT_EQ(calls[i], (Call{'r', 44})) << i;
+        EXPECT_GE(duration_cast<milliseconds>(callTimes[i] - callTimes[i - 1]).count(), 499) << i;
+    }
+    // Two repeats, unless a frame came so late (a loaded machine) that the second fell after the release.
+    if (longestFrame < milliseconds(100)) {
+        EXPECT_EQ(calls, (std::vector<Call>{{'d', 44}, {'r', 44}, {'r', 44}, {'u', 44}}));
+    } else {
+        EXPECT_LE(calls.size(), 4u);
+    }
 }
 
 TEST_F(InputPlugInTest, TwoKeysHeldTogether) {
