@@ -1,8 +1,11 @@
 // The window layer against the X server: what the window code above it relies on.
 #include "platform/NativeWindow.h"
 
+#include "fixtures/TempDir.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace vyx::platform;
@@ -207,6 +210,48 @@ TEST_F(NativeWindowTest, PixelFormatAndContext) {
     FreeOpenGLLibrary(gl);
     EXPECT_TRUE(MakeCurrent(nullptr, nullptr));
     EXPECT_TRUE(DeleteContext(context));
+}
+
+// A one-pixel icon (type 1) or cursor (type 2, the hot spot in the entry's planes and bit-count fields).
+std::string IconBytes(int type) {
+    std::string b;
+    auto le16 = [&](int v) { b += char(v & 0xFF), b += char((v >> 8) & 0xFF); };
+    auto le32 = [&](uint32_t v) { le16(int(v & 0xFFFF)), le16(int(v >> 16)); };
+    le16(0), le16(type), le16(1);                           // directory
+    b += char(1), b += char(1), b += char(0), b += char(0); // 1 x 1, no palette
+    le16(type == 1 ? 1 : 0), le16(type == 1 ? 32 : 0);      // planes, bits (hot spot 0, 0)
+    le32(48), le32(22);                                     // bytes, offset
+    le32(40), le32(1), le32(2), le16(1), le16(32), le32(0), le32(8), le32(0), le32(0), le32(0), le32(0);
+    le32(0xFF2080C0); // the pixel, BGRA
+    le32(0);          // the AND mask row
+    return b;
+}
+
+TEST_F(NativeWindowTest, IconsAndCursorsComeFromTheirFiles) {
+    orvex_test::TempDir dir;
+    ASSERT_TRUE(dir.WriteFile("Game.ico", IconBytes(1)));
+    ASSERT_TRUE(dir.WriteFile("Hand.cur", IconBytes(2)));
+    ASSERT_TRUE(dir.WriteFile("Broken.ico", IconBytes(1).substr(0, 30)));
+    const std::u16string folder = orvex_test::ToU16(dir.Path()) + u"/";
+    NativeIcon* icon = LoadIconFile((folder + u"game.ICO").c_str()); // names match ignoring case
+    NativeCursor* cursor = LoadCursorFile((folder + u"Hand.cur").c_str());
+    EXPECT_NE(icon, nullptr);
+    EXPECT_NE(cursor, nullptr);
+    EXPECT_EQ(LoadIconFile((folder + u"Broken.ico").c_str()), nullptr);
+    EXPECT_EQ(LoadIconFile((folder + u"Missing.ico").c_str()), nullptr);
+    EXPECT_EQ(LoadCursorFile(u""), nullptr);
+    WindowClass c;
+    c.Procedure = Record;
+    c.Name = u"Icon Class";
+    c.Icon = icon;
+    c.Cursor = cursor;
+    ASSERT_TRUE(RegisterWindowClass(c));
+    NativeWindow* w = CreateWindowEx(0, u"Icon Class", u"Icon", WS_POPUP, 0, 0, 32, 32);
+    ASSERT_NE(w, nullptr);
+    PostMessage(w, WM_MOUSEMOVE, 0, MakeLParam(1, 1)); // the class cursor is set as it is dispatched
+    Drain();
+    EXPECT_TRUE(DestroyWindow(w));
+    EXPECT_TRUE(UnregisterWindowClass(u"Icon Class")); // frees the icon and the cursor
 }
 
 } // namespace
