@@ -1,7 +1,8 @@
 // The application frame against plain SDL programs. Idle CPU: the main loop at 60 frames a second drawing
-// an empty frame, and a plain loop that swaps and sleeps with SDL_Delay, 20 s each, process CPU time
-// compared (idle_cpu_ratio, engine / plain). Start-up: from starting the process to its first swapped frame,
-// the window layer's small program against a bare SDL program, the median of several starts
+// an empty frame (its flow object draws nothing), and a plain loop that only swaps and sleeps with
+// SDL_Delay, 20 s each in turns, on the same kind of framebuffer, process CPU time compared
+// (idle_cpu_ratio, engine / plain), each loop's first frames left out. Start-up: from starting the process to its first
+// swapped frame, the window layer's small program against a bare SDL program, the median of several starts
 // (startup_ratio, engine / bare).
 #include "app/FlowControl.h"
 #include "app/WinOpenGLApplication.h"
@@ -10,8 +11,6 @@
 #include "platform/BareWindow.h"
 
 #include <benchmark/benchmark.h>
-
-#include <GL/glew.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,13 +27,17 @@ class EmptyFrame : public vyx::FlowObject {
 public:
     explicit EmptyFrame(double seconds) : seconds(seconds) {}
     void Update() override {
-        if (vyx::GetDoubleTime() - start >= seconds) state = FlowObjectState::Exit;
+        if (vyx::GetDoubleTime() - start >= seconds) {
+            state = FlowObjectState::Exit;
+            cpu = vyx::platform::ProcessCpuSeconds() - cpuBefore;
+        }
     }
     void Draw() override {
-        glClear(GL_COLOR_BUFFER_BIT);
-        ++frames;
+        if (++frames == vyx::platform::WarmUpFrames) cpuBefore = vyx::platform::ProcessCpuSeconds();
     }
     int frames = 0;
+    double cpuBefore = 0;
+    double cpu = 0;
 
 private:
     double seconds;
@@ -42,7 +45,7 @@ private:
 };
 
 // CPU seconds of the engine's main loop over the given time; frames drawn into *frames.
-double EngineLoopCpu(double seconds, int* frames) {
+double EngineLoopCpu(double seconds, int* frames, bool controlShown = true) {
     vyx::WinOpenGLApplication app;
     vyx::SystemInitInfo record;
     record.info.ProjectName = u"Idle Bench";
@@ -53,20 +56,21 @@ double EngineLoopCpu(double seconds, int* frames) {
     record.SkipDrawWhenInactive = false; // drawn whether or not another window has the focus
     if (!app.Init(&record)) return -1;
     auto* screen = new EmptyFrame(seconds);
-    int* drawn = &screen->frames;
-    app.SetStart(screen);
-    const double before = vyx::platform::ProcessCpuSeconds();
-    int last = 0;
-    screen->OnDestroy.Clear();
+    screen->Control.Visible = controlShown;
+    // The screen is deleted as the flow ends: its figures are taken as it goes.
     struct Keep {
-        int* from;
-        int* to;
-        void Copy(vyx::FlowObject*) { *to = *from; }
-    } keep{drawn, &last};
+        int frames = 0;
+        double cpu = 0;
+        void Copy(vyx::FlowObject* sender) {
+            frames = static_cast<EmptyFrame*>(sender)->frames;
+            cpu = static_cast<EmptyFrame*>(sender)->cpu;
+        }
+    } keep;
     screen->OnDestroy.Bind(&keep, &Keep::Copy);
+    app.SetStart(screen);
     app.Run();
-    *frames = last;
-    return vyx::platform::ProcessCpuSeconds() - before;
+    *frames = keep.frames;
+    return keep.cpu;
 }
 
 void BM_IdleCpu(benchmark::State& state) {
@@ -102,6 +106,31 @@ void BM_IdleCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// The same with the screen's (empty) object control hidden: what the loop itself costs, without the
+// matrix and clipping state the control sets every frame. 10 s each.
+void BM_IdleCpuLoopOnly(benchmark::State& state) {
+    setenv("ALSOFT_DRIVERS", "none", 1);
+    double engine = 0, plain = 0;
+    bool failed = false;
+    for (auto _ : state) {
+        for (int round = 0; round < Rounds; ++round) {
+            int frames = 0;
+            const double cpu = EngineLoopCpu(IdleSeconds / Rounds / 2, &frames, false);
+            failed |= cpu < 0;
+            engine += cpu;
+            double plainCpu = 0;
+            failed |= vyx::platform::BareSwapLoop(800, 600, 60, IdleSeconds / Rounds / 2, &plainCpu) == 0;
+            plain += plainCpu;
+        }
+    }
+    if (failed) {
+        state.SkipWithError("no window");
+        return;
+    }
+    state.counters["loop_only_cpu_ratio"] = plain > 0 ? engine / plain : 0;
+}
+BENCHMARK(BM_IdleCpuLoopOnly)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 // Milliseconds from starting program to its line "swapped"; negative when it never came.
 double TimeToFirstSwap(const std::string& program, const std::vector<std::string>& args) {
     orvex_test::ChildProcess child(program, args);
@@ -111,7 +140,8 @@ double TimeToFirstSwap(const std::string& program, const std::vector<std::string
     for (int empty = 0; empty < 200;) {
         const std::string line = child.ReadLine();
         if (line == "swapped") {
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             child.Wait();
             return ms;
         }

@@ -12,6 +12,12 @@ namespace {
 SDL_Window* Open(int width, int height, SDL_GLContext* context) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    // The framebuffer of the engine's window (8 bits a colour, a 24-bit depth buffer), so that the two
+    // loops draw into the same kind of buffer.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
@@ -48,7 +54,7 @@ int BareSwapLoop(int width, int height, int fps, double seconds, double* cpuSeco
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 start = SDL_GetPerformanceCounter();
     const double interval = 1.0 / fps;
-    const double cpuBefore = ProcessCpuSeconds();
+    double cpuBefore = ProcessCpuSeconds();
     int frames = 0;
     for (;;) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -56,9 +62,8 @@ int BareSwapLoop(int width, int height, int fps, double seconds, double* cpuSeco
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
-        glClear(GL_COLOR_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
-        ++frames;
+        if (++frames == WarmUpFrames) cpuBefore = ProcessCpuSeconds();
         const double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(frequency);
         if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
     }
