@@ -40,6 +40,8 @@ protected:
     // with the pass number (1 the first).
     LoopRun RunLoop(int waitMode, int passes, bool skipDrawWhenInactive, bool waitWhenInactive,
                     std::function<void(RecordingFlow&, int pass)> step = nullptr) {
+        app.reset(); // one application at a time: the last one goes before the next starts the core
+        record.reset();
         app = std::make_unique<vyx::WinOpenGLApplication>();
         record = std::make_unique<vyx::SystemInitInfo>();
         app_test::SmallProgram(*record);
