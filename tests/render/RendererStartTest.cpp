@@ -26,6 +26,7 @@ namespace {
 const char* fakeVendor = nullptr;
 const char* fakeRenderer = nullptr;
 int fakeDepthBits = -1;
+bool fakeMemoryInfo = false; // GL_ATI_meminfo with four kilobyte counts for each of its queries
 
 template <typename F> F Real(const char* name) {
     void* address = dlsym(RTLD_NEXT, name);
@@ -50,7 +51,18 @@ void GLAPIENTRY glGetIntegerv(GLenum name, GLint* value) {
         *value = fakeDepthBits;
         return;
     }
+    if (fakeMemoryInfo && (name == GL_VBO_FREE_MEMORY_ATI || name == GL_TEXTURE_FREE_MEMORY_ATI ||
+                           name == GL_RENDERBUFFER_FREE_MEMORY_ATI)) {
+        const GLint kilobytes[4] = {262144, 131072, 1536, 512};
+        std::memcpy(value, kilobytes, sizeof kilobytes);
+        return;
+    }
     real(name, value);
+}
+GLboolean GLEWAPIENTRY glewGetExtension(const char* name) {
+    static auto real = Real<GLboolean(GLEWAPIENTRY*)(const char*)>("glewGetExtension");
+    if (fakeMemoryInfo && std::strcmp(name, "GL_ATI_meminfo") == 0) return GL_TRUE;
+    return real(name);
 }
 }
 
@@ -93,6 +105,7 @@ protected:
     void TearDown() override {
         fakeVendor = fakeRenderer = nullptr;
         fakeDepthBits = -1;
+        fakeMemoryInfo = false;
     }
     bool Has(const std::string& line) const { return log.CountExact(line) > 0; }
 
@@ -342,6 +355,17 @@ TEST_F(RendererStartTest, TheDriverFactsBlock) {
               (std::vector<std::string>{"整数: 不支持", "小数: 不支持", "范围: 不支持", Labelled("字符串", "不支持")}));
     LogVideoMemory(); // no free-memory query on this driver: nothing
     EXPECT_EQ(log.Lines().size(), 4u);
+
+    // A driver that tells its free memory: two lines for each of the three pools, in megabytes.
+    fakeMemoryInfo = true;
+    log.Clear();
+    LogVideoMemory();
+    std::vector<std::string> expected;
+    for (const char* pool : {"VBO", "贴图", "渲染缓冲区"}) {
+        expected.push_back(std::string(pool) + "可用显存总计容量：256.00MB，最大可用块尺寸：128.00MB");
+        expected.push_back(std::string(pool) + "可用辅助内存容量：1.50MB，最大可用块尺寸：0.50MB");
+    }
+    EXPECT_EQ(log.Lines(), expected);
 }
 
 } // namespace
