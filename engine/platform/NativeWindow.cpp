@@ -776,6 +776,10 @@ void SetScreenSaverActive(bool active) {
         SDL_DisableScreenSaver();
 }
 
+bool ScreenSaverEnabled() {
+    return !SDL_WasInit(SDL_INIT_VIDEO) || SDL_IsScreenSaverEnabled();
+}
+
 bool ChangeDisplayMode(int width, int height, int bits, int refresh) {
     if (!EnsureVideo()) return false;
     const auto depth = [](int b) { return b == 24 ? 32 : b; };

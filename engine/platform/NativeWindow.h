@@ -81,6 +81,7 @@ bool GetDisplayDevice(int index, char16_t* name, int capacity, bool* attached);
 
 // Screen saver: SDL's inhibit for this process only; the desktop's own setting is never touched.
 void SetScreenSaverActive(bool active);
+bool ScreenSaverEnabled();
 
 // Display modes. ChangeDisplayMode accepts only a mode the primary display offers exactly (width and
 // height; 24 and 32 colour bits count alike; a refresh of 0 in either matches any); the next window of

@@ -6,6 +6,7 @@
 #include "app/WinOpenGLApplication.h"
 #include "foundation/Core.h"
 #include "foundation/Log.h"
+#include "platform/NativeWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,18 @@ TEST_F(ApplicationTest, InitRunsInOrderAndRegistersWhatItMade) {
         const size_t at = out.find(line, last);
         ASSERT_NE(at, std::string::npos) << line << "\n" << out;
         last = at;
+    }
+}
+
+TEST_F(ApplicationTest, TheScreenSaverIsThisProgramsOwnSwitch) {
+    for (bool disable : {false, true}) {
+        vyx::WinOpenGLApplication app;
+        vyx::SystemInitInfo record;
+        app_test::SmallProgram(record);
+        record.DisableScreenSaver = disable;
+        vyx::platform::SetScreenSaverActive(true);
+        ASSERT_TRUE(app.Init(&record));
+        EXPECT_EQ(vyx::platform::ScreenSaverEnabled(), !disable);
     }
 }
 

@@ -52,6 +52,16 @@ TEST_F(WindowTest, TheGamesWindowIsCentredWithItsFrame) {
     EXPECT_TRUE(window.Minimize());
 }
 
+TEST_F(WindowTest, TheDisplayDevicesAreLoggedAsTheWindowIsMade) {
+    { vyx::WinGLWindow window; }
+    log.Close();
+    const std::vector<std::u16string> lines = log.Lines();
+    const auto first = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::u16string& l) { return l.rfind(u"显示设备: ", 0) == 0; });
+    ASSERT_NE(first, lines.end());
+    EXPECT_GT(first->size(), std::u16string(u"显示设备: ").size()); // the device's name follows
+}
+
 TEST_F(WindowTest, StylesFollowTheSetUp) {
     vyx::WinGLWindow window;
     vyx::SystemInitInfo::WindowSetup setup = GameSetup();
