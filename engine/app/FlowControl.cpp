@@ -96,8 +96,14 @@ void FlowControl::ProcState() {
     ChangeState(activeObject->State);
 }
 
-void FlowControl::ReturnTo(FlowObject* previous, FlowObject* ending) {
+void FlowControl::ReturnTo(FlowObject* previous, FlowObject* ending, bool dropNext) {
     previous->ProcReturn(ending);
+    if (dropNext) {
+        // What the object below set as its next while it waited, or while it heard of the return, is
+        // not run: it is deleted instead of being forgotten.
+        FlowObject* stale = previous->GetNext();
+        if (stale != ending) delete stale;
+    }
     delete ending;
     previous->Visible = true;
     previous->Enabled = true;
@@ -125,9 +131,7 @@ void FlowControl::ChangeState(FlowObjectState value) {
             SetActiveObject(nullptr);
             break;
         }
-        // An object waiting on the stack hands over nothing it set meanwhile.
-        delete previous->GetNext();
-        ReturnTo(previous, current);
+        ReturnTo(previous, current, true);
         break;
     case FlowObjectState::Change: {
         if (FlowObject* next = current->GetNext()) {
@@ -139,7 +143,7 @@ void FlowControl::ChangeState(FlowObjectState value) {
             delete current;
             SetActiveObject(nullptr);
         } else {
-            ReturnTo(previous, current);
+            ReturnTo(previous, current, false);
         }
         state = FlowObjectState::Exit;
         break;

@@ -51,8 +51,9 @@ private:
     void SetActiveObject(FlowObject* object);
     // Hands a request's next object to the active one, deleting one it still held.
     void Request(FlowObject* next, FlowObjectState state);
-    // The object below the ending one comes back: it hears of the ending one, which is then deleted.
-    void ReturnTo(FlowObject* previous, FlowObject* ending);
+    // The object below the ending one comes back: it hears of the ending one, which is then deleted; with
+    // dropNext its own pending next object is dropped after it heard of the return.
+    void ReturnTo(FlowObject* previous, FlowObject* ending, bool dropNext);
 
     FlowObject* activeObject = nullptr;
     vyx::Stack<FlowObject*> stack;

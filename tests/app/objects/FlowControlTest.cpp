@@ -238,6 +238,25 @@ TEST_F(FlowControlTest, ReturnFromTheOnlyObjectEndsTheFlowAtTheNextProcessing) {
     EXPECT_TRUE(flow.Ended());
 }
 
+TEST_F(FlowControlTest, ACallerThatSetsANextWhileItHearsOfTheReturnDoesNotRunIt) {
+    struct Caller {
+        Screen* screen;
+        void Returned(FlowObject*) { screen->Next = new Screen("late"); }
+    };
+    Flow flow;
+    auto* a = new Screen("a");
+    Caller caller{a};
+    a->OnReturn.Bind(&caller, &Caller::Returned);
+    flow.StartWith({a});
+    a->Ask(FlowObjectState::Call, new Screen("b"));
+    flow.control.ProcState();
+    flow.control.RequestReturn();
+    flow.control.ProcState();
+    EXPECT_EQ(flow.Active(), "a");
+    EXPECT_EQ(a->Next, nullptr);
+    EXPECT_EQ(Destroyed(), (Names{"late", "b"}));
+}
+
 TEST_F(FlowControlTest, ADisabledActiveObjectFreezesTheFlowButCanStillQuit) {
     Flow flow;
     auto* a = new Screen("a");
