@@ -7,7 +7,9 @@
 
 #include "GamePictures.h"
 #include "app/Timer.h"
+#include "app/Window.h"
 #include "audio/AudioPlayer.h"
+#include "foundation/Log.h"
 #include "foundation/Scope.h"
 #include "foundation/Shell.h"
 #include "gui/Button.h"
@@ -111,6 +113,14 @@ bool Game::CloseDialog(vyx::gui::Form*& dialog) {
 
 void Game::OnOptionsOk(vyx::gui::Button*) {
     if (!CloseDialog(OptionsWindow) || FullScreenOption == FullScreen) return;
+    // The window goes to full screen in a display mode of its size, or back; a display without that mode
+    // keeps the window, and the choice shows the state in effect again.
+    auto* window = static_cast<vyx::Window*>(WindowHandle);
+    if (!window || !window->SetFullScreen(FullScreenOption)) {
+        vyx::PutInfo(u"无法切换全屏显示");
+        FullScreenOption = FullScreen;
+        return;
+    }
     FullScreen = FullScreenOption;
     if (Music) Music->Suspend();
     ReloadPictures();

@@ -129,6 +129,12 @@ bool WinWindow::Minimize() {
     return true;
 }
 
+bool WinWindow::SetFullScreen(bool fullScreen) {
+    if (!Handle || !platform::SetWindowFullScreen(Handle, fullScreen)) return false;
+    fullScreen_ = fullScreen;
+    return true;
+}
+
 bool WinWindow::Maximize() {
     if (fullScreen_) return false;
     platform::ShowWindow(Handle, platform::SW_MAXIMIZE);

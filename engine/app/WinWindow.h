@@ -26,6 +26,8 @@ public:
     // Both refuse (false) in full screen.
     bool Minimize() override;
     bool Maximize() override;
+    // In a display mode of the client size, keeping the context.
+    bool SetFullScreen(bool fullScreen) override;
     void Show() override;
     void Hide() override;
 

@@ -21,6 +21,8 @@ public:
     virtual void Close() = 0;
     virtual bool Minimize() = 0;
     virtual bool Maximize() = 0;
+    // Switches the live window to full screen or back; false when it cannot (it stays as it was).
+    virtual bool SetFullScreen(bool) { return false; }
     virtual void Show() = 0;
     virtual void Hide() = 0;
     // x, y from the top left of the client area.

@@ -797,6 +797,27 @@ bool ChangeDisplayMode(int width, int height, int bits, int refresh) {
     return false;
 }
 
+bool SetWindowFullScreen(NativeWindow* w, bool fullScreen) {
+    if (!IsLive(w) || !w->Sdl) return false;
+    if (!fullScreen) {
+        if (SDL_SetWindowFullscreen(w->Sdl, 0) != 0) return false;
+        w->FullScreen = false;
+        return true;
+    }
+    // Only a mode of exactly the client size: the picture keeps its pixels.
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(0, i, &mode) != 0 || mode.w != w->ClientWidth || mode.h != w->ClientHeight) continue;
+        if (SDL_SetWindowDisplayMode(w->Sdl, &mode) != 0 || SDL_SetWindowFullscreen(w->Sdl, SDL_WINDOW_FULLSCREEN) != 0)
+            return false;
+        w->FullScreen = true;
+        w->Mode = mode;
+        return true;
+    }
+    return false;
+}
+
 int ChoosePixelFormat(NativeWindow* window, const PixelFormat& format) {
     if (!IsLive(window)) return 0;
     formats.push_back({format, false});

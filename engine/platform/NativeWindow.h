@@ -87,6 +87,9 @@ bool ScreenSaverEnabled();
 // height; 24 and 32 colour bits count alike; a refresh of 0 in either matches any); the next window of
 // style WS_POPUP with that size then opens full screen in it. False leaves everything as it was.
 bool ChangeDisplayMode(int width, int height, int bits, int refresh);
+// Switches a live window between its window and full screen in a display mode of its client size,
+// keeping its context. False, with the window as it was, when the display offers no such mode.
+bool SetWindowFullScreen(NativeWindow* window, bool fullScreen);
 
 // Pixel formats and contexts. A format is a set of framebuffer attributes; since the X visual is fixed
 // when a window is made, SetPixelFormat makes the window anew with them (once per window).

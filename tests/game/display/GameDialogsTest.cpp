@@ -191,6 +191,16 @@ TEST_F(GameDialogs, AnswersOfTheGameScreensDialogsReachTheSaveFile) {
     ClickIn(Options, 69 + 170, 279 + 22); // OK
     EXPECT_FALSE(Shown(Options));
 
+    // Full screen chosen and confirmed: this display has no 800 x 600 mode, so the window stays and the
+    // game goes on; the choice shows the window again.
+    Click(25 + 48, 538 + 18);
+    ASSERT_TRUE(Shown(Options));
+    ClickIn(Options, 69 + 14, 206 + 14);
+    ClickIn(Options, 69 + 170, 279 + 22);
+    Pause(500);
+    EXPECT_FALSE(Shown(Options));
+    EXPECT_EQ(Shell("xdotool getwindowgeometry " + window + " | grep Geometry"), "  Geometry: 800x600");
+
     // Mode: cancel first, then Space on the focused OK switches to timed mode exactly once.
     Click(125 + 44, 202 + 17);
     ASSERT_TRUE(Shown(Mode));
