@@ -70,7 +70,21 @@ protected:
         }
         ASSERT_FALSE(window.empty()) << "no game window";
         Shell("xdotool windowfocus --sync " + window);
-        Pause(2200); // the loading screen's bar, then the cover
+        // The loading screen's bar, then the cover: its start button's violet face where the button is.
+        for (int i = 0; i < 100 && !CoverShown(); ++i)
+            Pause(100);
+        Pause(300);
+    }
+    std::vector<uint8_t> Screenshot() {
+        const std::string file = dir.Path() + "/shot.rgb";
+        Shell("import -window " + window + " -depth 8 rgb:" + file);
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+    }
+    bool CoverShown() {
+        const std::vector<uint8_t> shot = Screenshot();
+        const size_t at = (size_t(530) * 800 + 30) * 3;
+        return at + 2 < shot.size() && shot[at] > 70 && shot[at + 1] < 110 && shot[at + 2] > 110;
     }
     // Waits for the program to end by itself; true when it did.
     bool Ended() {
@@ -114,10 +128,7 @@ protected:
 
     // The dialog shows when its gold frame and its title bar's purple are where the centred form puts them.
     bool Shown(const DialogSize& d) {
-        const std::string file = dir.Path() + "/shot.rgb";
-        Shell("import -window " + window + " -depth 8 rgb:" + file);
-        std::ifstream in(file, std::ios::binary);
-        const std::vector<uint8_t> shot((std::istreambuf_iterator<char>(in)), {});
+        const std::vector<uint8_t> shot = Screenshot();
         auto pixel = [&](int x, int y, int rgb[3]) {
             const size_t at = (size_t(y) * 800 + size_t(x)) * 3;
             if (at + 2 >= shot.size()) return false;
