@@ -240,6 +240,11 @@ SaveFileCheck DecodeSaveFile(const uint8_t* bytes, size_t size, SaveRecord& r, s
         return SaveFileCheck::WrongScreen;
     }
     r.Screen = screen;
+    // Without its whole board a file holds no game to go on with; after the board it may end anywhere.
+    if (size < SaveOffset::PendingItems) {
+        why = "cut short inside the board";
+        return SaveFileCheck::NoBoard;
+    }
     auto bad = [&](const std::string& field) {
         why = field + " out of range";
         return SaveFileCheck::BadField;

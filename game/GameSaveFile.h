@@ -48,12 +48,12 @@ struct SaveRecord {
 // The 8049 bytes of a record, magic first.
 std::vector<uint8_t> EncodeSaveFile(const SaveRecord& record);
 
-enum class SaveFileCheck { Good, NoMagic, WrongMagic, WrongScreen, BadField };
+enum class SaveFileCheck { Good, NoMagic, WrongMagic, WrongScreen, NoBoard, BadField };
 
 // Reads the bytes into the record: every whole field the bytes hold replaces the record's, the rest
-// stay. Then checks every field that was read and that indexes or counts something (colours, items,
-// states, the rows and columns of the swap records and the hint, level, mode, track, volumes, popups,
-// lives). Anything but Good names the reason in why; the record must not be used then.
+// stay; a file must hold at least the whole board. Then checks every field that was read and that indexes or counts
+// something (colours, items, states, the rows and columns of the swap records and the hint, level, mode, track,
+// volumes, popups, lives). Anything but Good names the reason in why; the record must not be used then.
 SaveFileCheck DecodeSaveFile(const uint8_t* bytes, size_t size, SaveRecord& record, std::string& why);
 
 // A board read back from a save file, made ready to go on: popups start their fade again at now (the

@@ -282,10 +282,12 @@ TEST_F(SaveGameFileTest, AFileCutShortKeepsTheFieldsAfterItsEnd) {
     EXPECT_EQ(track, 1);
     EXPECT_EQ(sv, 0.9f);
 
-    // Four bytes hold no more than the magic: nothing of a game.
-    b.resize(4);
-    Write(b);
-    EXPECT_FALSE(Load(game, track, sv, mv));
+    // A file cut inside the board, or holding no more than the magic, is no game.
+    for (size_t cut : {size_t(5639), size_t(8), size_t(4)}) {
+        b.resize(cut);
+        Write(b);
+        EXPECT_FALSE(Load(game, track, sv, mv)) << cut;
+    }
     // No file at all is no game either, and says nothing.
     std::filesystem::remove(dir.File("Glimmora.Dat"));
     EXPECT_FALSE(Load(game, track, sv, mv));
