@@ -240,8 +240,9 @@ std::pair<int, int> Centre(int row, int column) {
     return {column * 62 + 257 + 32, row * 62 + 39 + 32};
 }
 
-// A new game: the seeded fresh board, then the move the hint names, by two clicks.
-TEST_F(GameProgram, StartsWithTheSeededBoardAndPlaysAMove) {
+// A new game: the seeded fresh board, then the move the hint names by two clicks, and the next one by a
+// drag.
+TEST_F(GameProgram, StartsWithTheSeededBoardAndTakesClicksAndADrag) {
     const GemPixels gems = ReadGemPixels(bin);
     ASSERT_TRUE(gems.ok) << "the gem picture cannot be read";
     Start();
@@ -266,6 +267,28 @@ TEST_F(GameProgram, StartsWithTheSeededBoardAndPlaysAMove) {
     expected.ClickCell(r2, c2);
     Quiet(expected);
     EXPECT_GT(expected.TotalScore, 0);
+    EXPECT_EQ(Settled(expected, gems), 0);
+
+    // The next move by dragging: the button pressed on the gem, the pointer moved past its edge onto
+    // the neighbour, the button let go there.
+    ASSERT_TRUE(HintMove(expected, r, c, r2, c2));
+    Pause(800); // the last popups fade out
+    const auto from = Centre(r, c), to = Centre(r2, c2);
+    Shell("xdotool mousemove --window " + window + " " + std::to_string(from.first + 2) + " " +
+          std::to_string(from.second + 2));
+    Pause(60);
+    Shell("xdotool mousemove --window " + window + " " + std::to_string(from.first) + " " +
+          std::to_string(from.second));
+    Pause(100);
+    Shell("xdotool mousedown --window " + window + " 1");
+    Pause(100);
+    Shell("xdotool mousemove --window " + window + " " + std::to_string(to.first) + " " + std::to_string(to.second));
+    Pause(100);
+    Shell("xdotool mouseup --window " + window + " 1");
+    expected.OnBoardMouseDown(from.first, from.second);
+    expected.OnBoardDrag(to.first, to.second);
+    expected.Dragging = false;
+    Quiet(expected);
     EXPECT_EQ(Settled(expected, gems), 0);
     Shell("xdotool windowkill " + window);
     game->Wait();
