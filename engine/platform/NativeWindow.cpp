@@ -179,6 +179,17 @@ SDL_Window* MakeSdlWindow(NativeWindow* w, const PixelFormat* format) {
     return sdl;
 }
 
+// The X window is made when it is first needed: normally by SetPixelFormat with its format, so that a
+// window given a format is made only once (and nothing sees a first window that goes away again).
+bool EnsureSdl(NativeWindow* w) {
+    if (w->Sdl) return true;
+    const PixelFormat plain;
+    w->Sdl = MakeSdlWindow(w, &plain);
+    if (!w->Sdl) return false;
+    SDL_GetWindowSize(w->Sdl, &w->ClientWidth, &w->ClientHeight);
+    return true;
+}
+
 uint32_t ModifierState() {
     const SDL_Keymod mod = SDL_GetModState();
     uint32_t bits = 0;
@@ -647,14 +658,6 @@ NativeWindow* CreateWindowEx(uint32_t exStyle, const char16_t* className, const 
         w->Mode = pendingMode;
         w->X = w->Y = 0;
     }
-    // A plain format until SetPixelFormat makes the window anew with the one asked for.
-    const PixelFormat plain;
-    w->Sdl = MakeSdlWindow(w, &plain);
-    if (!w->Sdl) {
-        delete w;
-        return nullptr;
-    }
-    SDL_GetWindowSize(w->Sdl, &w->ClientWidth, &w->ClientHeight);
     ++entry->Windows;
     windows.push_back(w);
     return w;
@@ -677,7 +680,7 @@ bool IsWindowClosed(NativeWindow* window) {
 }
 
 bool ShowWindow(NativeWindow* w, int command) {
-    if (!IsLive(w) || !w->Sdl) return false;
+    if (!IsLive(w) || !EnsureSdl(w)) return false;
     const bool wasVisible = (SDL_GetWindowFlags(w->Sdl) & SDL_WINDOW_SHOWN) != 0;
     switch (command) {
     case SW_HIDE:
@@ -711,13 +714,13 @@ bool ShowWindow(NativeWindow* w, int command) {
 }
 
 bool SetForegroundWindow(NativeWindow* window) {
-    if (!IsLive(window) || !window->Sdl) return false;
+    if (!IsLive(window) || !EnsureSdl(window)) return false;
     SDL_RaiseWindow(window->Sdl);
     return true;
 }
 
 void SetFocus(NativeWindow* window) {
-    if (IsLive(window) && window->Sdl) SDL_SetWindowInputFocus(window->Sdl);
+    if (IsLive(window) && EnsureSdl(window)) SDL_SetWindowInputFocus(window->Sdl);
 }
 
 void UpdateWindow(NativeWindow* window) {
@@ -726,9 +729,9 @@ void UpdateWindow(NativeWindow* window) {
 }
 
 bool SetWindowText(NativeWindow* window, const char16_t* text) {
-    if (!IsLive(window) || !window->Sdl) return false;
+    if (!IsLive(window)) return false;
     window->Title = WideToUtf8(text ? text : u"");
-    SDL_SetWindowTitle(window->Sdl, window->Title.c_str());
+    if (window->Sdl) SDL_SetWindowTitle(window->Sdl, window->Title.c_str());
     return true;
 }
 
@@ -746,7 +749,7 @@ void GetClientSize(NativeWindow* window, int* width, int* height) {
 }
 
 uint64_t GetNativeWindowId(NativeWindow* window) {
-    if (!IsLive(window) || !window->Sdl) return 0;
+    if (!IsLive(window) || !EnsureSdl(window)) return 0;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window->Sdl, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
@@ -905,7 +908,7 @@ bool HasMultisampleExtension() {
 }
 
 const char* WindowSystemExtensions(NativeWindow* window) {
-    if (!IsLive(window) || !window->Sdl) return nullptr;
+    if (!IsLive(window) || !EnsureSdl(window)) return nullptr;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window->Sdl, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
@@ -1030,7 +1033,7 @@ void FailWindowCreation(int skip) {
 
 namespace {
 void InjectWindowEvent(NativeWindow* window, uint8_t event) {
-    if (!IsLive(window) || !window->Sdl) return;
+    if (!IsLive(window) || !EnsureSdl(window)) return;
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = SDL_GetWindowID(window->Sdl);

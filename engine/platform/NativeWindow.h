@@ -53,7 +53,8 @@ void AdjustWindowRectEx(WindowRect* rect, uint32_t style, bool menu, uint32_t ex
 int GetSystemMetrics(int index);
 
 // Creates a hidden window of a registered class. x, y, width and height are the outer rectangle
-// (CW_USEDEFAULT lets the system place it). Null when the class is unknown or no display is usable.
+// (CW_USEDEFAULT lets the system place it). Null when the class is unknown or no display is usable. The
+// X window itself comes when first needed, normally with the pixel format.
 NativeWindow* CreateWindowEx(uint32_t exStyle, const char16_t* className, const char16_t* caption, uint32_t style,
                              int x, int y, int width, int height);
 // Destroys the window (false when null or already destroyed).

@@ -19,7 +19,8 @@ std::string Command(std::vector<std::string> args) {
 }
 
 std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
     return text;
 }
 
@@ -53,7 +54,7 @@ TEST(DemoProgram, OpensDrawsAnswersAndCloses) {
     ASSERT_TRUE(demo.Start());
     std::string window;
     for (int i = 0; i < 100 && window.empty(); ++i) {
-        window = Trimmed(Command({"/usr/bin/xdotool", "search", "--name", "^Window Demo V1$"}));
+        window = Trimmed(Command({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Window Demo V1$"}));
         if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_FALSE(window.empty()) << "no window titled from the record";
