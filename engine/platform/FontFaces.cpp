@@ -21,22 +21,33 @@ struct FontFace {
 
 namespace {
 
-// One FreeType library for the process, made on first use and released at exit.
-struct Library {
-    FT_Library Handle = nullptr;
-    bool Tried = false;
-    ~Library() {
-        if (Handle) FT_Done_FreeType(Handle);
+// One FreeType library for the process, made on first use. Font units live in a list that is
+// destroyed after every other static of the program, and their faces belong to this library: at exit
+// the library goes only once its last face is closed, or it would free the faces under them.
+FT_Library library = nullptr;
+bool libraryTried = false;
+int openFaces = 0;
+bool exiting = false;
+
+void ReleaseLibrary() {
+    if (library) FT_Done_FreeType(library);
+    library = nullptr;
+}
+
+struct LibraryAtExit {
+    ~LibraryAtExit() {
+        exiting = true;
+        if (openFaces == 0) ReleaseLibrary();
     }
 };
 
 FT_Library TheLibrary() {
-    static Library library;
-    if (!library.Tried) {
-        library.Tried = true;
-        if (FT_Init_FreeType(&library.Handle) != 0) library.Handle = nullptr;
+    static LibraryAtExit atExit;
+    if (!libraryTried) {
+        libraryTried = true;
+        if (FT_Init_FreeType(&library) != 0) library = nullptr;
     }
-    return library.Handle;
+    return library;
 }
 
 bool BeyondAscii(const char16_t* text) {
@@ -77,19 +88,20 @@ bool MatchFace(const char16_t* name, bool bold, bool italic, std::string& file, 
 } // namespace
 
 FontFace* OpenFontFace(const char16_t* name, int width, int height, bool bold, bool italic) {
-    FT_Library library = TheLibrary();
-    if (!library || height < 1 || width < 0) return nullptr;
+    FT_Library ft = TheLibrary();
+    if (!ft || height < 1 || width < 0) return nullptr;
     std::string file;
     int index = 0;
     if (!MatchFace(name, bold, italic, file, index)) return nullptr;
     FT_Face face = nullptr;
-    if (FT_New_Face(library, file.c_str(), index, &face) != 0) return nullptr;
+    if (FT_New_Face(ft, file.c_str(), index, &face) != 0) return nullptr;
     if (FT_Set_Pixel_Sizes(face, FT_UInt(width), FT_UInt(height)) != 0) {
         FT_Done_Face(face);
         return nullptr;
     }
     auto* result = new FontFace;
     result->Face = face;
+    ++openFaces;
     // A face without the asked style is made bold or slanted from its outlines.
     result->SynthBold = bold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
     result->SynthItalic = italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
@@ -100,6 +112,7 @@ void CloseFontFace(FontFace* face) {
     if (!face) return;
     FT_Done_Face(face->Face);
     delete face;
+    if (--openFaces == 0 && exiting) ReleaseLibrary();
 }
 
 int GetGlyphGray65(FontFace* face, char16_t ch, GlyphOutlineMetrics& metrics, uint8_t* buffer, int bufferSize) {

@@ -19,7 +19,7 @@ public:
 
     explicit FinUseData(int capacity) {
         Count.Bind(this, &FinUseData::GetCount);
-        MaxCount.Bind(this, &FinUseData::GetMaxCount);
+        MaxCount.Bind(this, &FinUseData::GetMaxCount, &FinUseData::PropertySetMaxCount);
         if (capacity < 1) {
             PutInfo(u"FinUseData缓冲区大小被设置<=0");
             capacity = 3;
@@ -31,7 +31,7 @@ public:
     FinUseData& operator=(const FinUseData&) = delete;
 
     Property<const int> Count;
-    Property<const int> MaxCount;
+    Property<int> MaxCount; // written through SetMaxCount
 
     // A capacity below 1 is refused with a log line; nothing is evicted until the next Add.
     virtual void SetMaxCount(int n) {
@@ -127,6 +127,7 @@ protected:
 private:
     int GetCount() const { return count; }
     int GetMaxCount() const { return maxCount; }
+    void PropertySetMaxCount(int n) { SetMaxCount(n); }
 };
 
 } // namespace vyx

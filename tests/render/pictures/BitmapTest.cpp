@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "render/FontUnit.h"
@@ -133,4 +134,17 @@ TEST(BitmapTest, FontUnitsAreSharedAndRenderLatinAndChinese) {
     ReleaseFontUnit(bold);
     ReleaseFontUnit(cjk);
     EXPECT_EQ(int(FontUnitList().Count), 0);
+}
+
+// The unit list outlives every other static: units still alive when the program ends are deleted
+// after the rest of the process has shut down, and their glyphs must still be freed cleanly.
+TEST(BitmapTest, UnitsStillAliveAtExitCloseCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FontUnit* unit = CreateFontUnit(u"DejaVu Sans", 0, 14, false, false);
+            if (!unit || !unit->GetCharBitmap(u'A')) std::exit(2);
+            std::exit(0); // no ClearFontUnits: the statics' destructors delete the unit
+        },
+        testing::ExitedWithCode(0), "");
 }

@@ -68,6 +68,11 @@ TEST(TileCacheTest, RecentlyUsedListEvictsTheLeastRecent) {
 
     list.SetMaxCount(0);
     EXPECT_EQ(int(list.MaxCount), 3);
+    list.MaxCount = 0; // the property writes through SetMaxCount
+    EXPECT_EQ(int(list.MaxCount), 3);
+    list.MaxCount = 1; // nothing is evicted until the next Add
+    EXPECT_EQ(int(list.MaxCount), 1);
+    EXPECT_EQ(int(list.Count), 2);
     Recorder defaulted(0);
     EXPECT_EQ(int(defaulted.MaxCount), 3);
     log.Close();
