@@ -87,7 +87,10 @@ bool EnsureVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SIGINT and SIGTERM (Ctrl+C, a logout, kill) become SDL_QUIT, which asks every window to close, as
+    // the close button does, so a program ends in order. SDL_QUIT means nothing else: closing the last
+    // window is that window's own WM_CLOSE.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
         return false;
@@ -365,6 +368,14 @@ void ReportActive(NativeWindow* w, bool active, bool send) {
         Post(w, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0, 0);
 }
 
+// A window reported minimised that is still drawn, focused or clicked was never iconified (no window
+// manager, or one that ignores the request): it is reported restored, or the program would wait for ever.
+void RestoreIfStillShown(NativeWindow* w) {
+    if (!w->Minimized || (SDL_GetWindowFlags(w->Sdl) & SDL_WINDOW_MINIMIZED)) return;
+    w->Minimized = false;
+    ReportSize(w, SIZE_RESTORED, w->ClientWidth, w->ClientHeight, false);
+}
+
 void WindowEvent(const SDL_WindowEvent& e) {
     NativeWindow* w = FromSdlId(e.windowID);
     if (!w || w->Closed) return;
@@ -372,7 +383,11 @@ void WindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_CLOSE:
         Post(w, WM_CLOSE, 0, 0, 0);
         break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        RestoreIfStillShown(w);
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        RestoreIfStillShown(w);
         ReportActive(w, true, false);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -446,6 +461,7 @@ void MouseButtonEvent(const SDL_MouseButtonEvent& e) {
     if (!w || w->Closed || e.which == SDL_TOUCH_MOUSEID) return;
     const uint32_t bit = ButtonBit(e.button);
     const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    if (down) RestoreIfStillShown(w);
     if (down)
         w->Buttons |= bit;
     else
@@ -518,8 +534,12 @@ void Collect(const SDL_Event& e) {
     case SDL_MOUSEWHEEL:
         MouseWheelEvent(e.wheel);
         break;
+    case SDL_QUIT:
+        for (NativeWindow* w : windows)
+            if (!w->Closed) Post(w, WM_CLOSE, 0, 0, 0);
+        break;
     default:
-        break; // SDL_QUIT among them: closing is WM_CLOSE's business
+        break;
     }
 }
 
@@ -1048,6 +1068,10 @@ void InjectMinimize(NativeWindow* window, bool minimized) {
 
 void InjectClose(NativeWindow* window) {
     InjectWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+}
+
+void InjectExpose(NativeWindow* window) {
+    InjectWindowEvent(window, SDL_WINDOWEVENT_EXPOSED);
 }
 
 } // namespace vyx::platform

@@ -160,5 +160,7 @@ void FailWindowCreation(int skip);
 void InjectMinimize(NativeWindow* window, bool minimized);
 // For tests: the window system's request to close the window (its close button).
 void InjectClose(NativeWindow* window);
+// For tests: the window system asks the window to draw itself again (part of it came into view).
+void InjectExpose(NativeWindow* window);
 
 } // namespace vyx::platform

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,41 @@ TEST_F(NativeWindowTest, MinimiseAndRestoreAreReportedAsSizes) {
     EXPECT_EQ(seen[0].LParam, 0);
     EXPECT_EQ(seen[1].WParam, SIZE_RESTORED);
     EXPECT_EQ(seen[1].LParam, MakeLParam(320, 200));
+}
+
+// Without a window manager (or with one that ignores the request) a minimised window stays on screen;
+// the first sign that it is still shown reports it restored, so its program does not wait for ever.
+TEST_F(NativeWindowTest, AMinimiseThatNeverHappensIsUndoneWhenTheWindowIsShownAgain) {
+    ASSERT_NE(Make(), nullptr);
+    ShowWindow(window, SW_SHOW);
+    Drain();
+    seen.clear();
+    ShowWindow(window, SW_MINIMIZE);
+    Drain();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().Id, WM_SIZE);
+    EXPECT_EQ(seen.back().WParam, SIZE_MINIMIZED);
+    seen.clear();
+    InjectExpose(window);
+    InjectExpose(window);
+    Drain();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Id, WM_SIZE);
+    EXPECT_EQ(seen[0].WParam, SIZE_RESTORED);
+    EXPECT_EQ(seen[0].LParam, MakeLParam(320, 200));
+}
+
+// SIGTERM and SIGINT ask every window to close, as its close button does.
+TEST_F(NativeWindowTest, ATerminationSignalClosesTheWindow) {
+    ASSERT_NE(Make(), nullptr);
+    ShowWindow(window, SW_SHOW);
+    Drain();
+    seen.clear();
+    ASSERT_EQ(raise(SIGTERM), 0);
+    Drain();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Id, WM_CLOSE);
+    EXPECT_TRUE(IsWindowClosed(window));
 }
 
 TEST_F(NativeWindowTest, CloseHidesAndMarksTheWindowUntilItIsDestroyed) {
