@@ -137,16 +137,6 @@ void ObjectControl::UnlinkAll() {
     ClasList<Object>::UnlinkAll();
 }
 
-int ObjectControl::NextBackwards(List<Object*>& list, int i, Object* entry, int before) {
-    const int count = list.GetCount();
-    if (i < count && list.GetItems()[i] == entry) return i - 1;
-    if (count < before) {
-        const int now = list.Find(entry);
-        if (now >= 0 && now < i) return now - 1;
-    }
-    return (i < count ? i : count) - 1;
-}
-
 void ObjectControl::AppendOnce(ObjectClass index, Object* child) {
     List<Object*>& list = Children(index);
     if (list.Find(child) < 0) list.Add(child);
@@ -214,13 +204,11 @@ void ObjectControl::ChildEventChanged(Object* child, bool receive) {
 
 void ObjectControl::ChildChecked(gui::RadioObject* child) {
     if (!child) return;
-    List<Object*>& group = Children(ObjectClassRadio);
-    for (int i = group.GetCount() - 1; i >= 0;) {
-        auto* member = static_cast<gui::RadioObject*>(group.GetItems()[i]);
-        const int before = group.GetCount();
+    WalkBackwards(Children(ObjectClassRadio), [&](Object* entry) {
+        auto* member = static_cast<gui::RadioObject*>(entry);
         if (member != child && member->GetGroup() == child->GetGroup()) member->Checked = false;
-        i = NextBackwards(group, i, member, before);
-    }
+        return false;
+    });
 }
 
 void ObjectControl::ChildDeleteLater(Object* child) {
@@ -239,13 +227,10 @@ void ObjectControl::Update() {
         RequestLayout();
     }
     ApplyLayout();
-    List<Object*>& update = Children(ObjectClassUpdate);
-    for (int i = update.GetCount() - 1; i >= 0;) {
-        Object* child = update.GetItems()[i];
-        const int before = update.GetCount();
+    WalkBackwards(Children(ObjectClassUpdate), [](Object* child) {
         static_cast<EnumObject*>(child)->Update();
-        i = NextBackwards(update, i, child, before);
-    }
+        return false;
+    });
 }
 
 void ObjectControl::Draw() {}
@@ -255,14 +240,11 @@ void ObjectControl::DrawObject() {
     if (left != 0 || top != 0) TranslateMatrix(left, top, 0);
     SetScissorRect(Scope);
     Draw();
-    List<Object*>& draw = Children(ObjectClassDraw);
-    for (int i = draw.GetCount() - 1; i >= 0;) {
+    WalkBackwards(Children(ObjectClassDraw), [this](Object* child) {
         SetScissorRect(childrenClip);
-        Object* child = draw.GetItems()[i];
-        const int before = draw.GetCount();
         static_cast<VisualObject*>(child)->DrawObject();
-        i = NextBackwards(draw, i, child, before);
-    }
+        return false;
+    });
     SetScissorRect(Scope);
     AfterDraw();
     PopMatrix(GL_MODELVIEW);

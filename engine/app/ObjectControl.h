@@ -153,26 +153,41 @@ public:
     static ObjectControl* AsControl(Object* object);
 
 private:
-    // Offers an event to the entries of a class list from the last to the first until one takes it. The
-    // index is clamped to the list after every handler, which may have taken entries out.
+    // Offers an event to the entries of a class list from the last to the first until one takes it.
     template <typename Offer> bool OfferBackwards(ObjectClass index, Offer offer) {
-        List<Object*>& list = Children(index);
-        for (int i = list.GetCount() - 1; i >= 0;) {
-            Object* entry = list.GetItems()[i];
-            const int before = list.GetCount();
-            if (offer(static_cast<EventObject*>(entry))) return true;
-            i = NextBackwards(list, i, entry, before);
+        return WalkBackwards(Children(index), [&](Object* entry) { return offer(static_cast<EventObject*>(entry)); });
+    }
+    // Visits the entries of a list from the last to the first, stopping when a visit answers true. The
+    // visits may change the list: every entry the list held when the walk began is visited at most once,
+    // and only while it is still in the list; the index never passes the list's current count.
+    template <typename Visit> static bool WalkBackwards(List<Object*>& list, Visit visit) {
+        const int count = list.GetCount();
+        if (count == 0) return false;
+        Object* local[32];
+        Object** entries = count <= 32 ? local : new Object*[size_t(count)];
+        for (int j = 0; j < count; ++j)
+            entries[j] = list.GetItems()[j];
+        bool taken = false;
+        // i is where entries[j] stands in the list; it is looked up again only when a visit moved it.
+        for (int j = count - 1, i = count - 1; j >= 0; --j, --i) {
+            Object* entry = entries[j];
+            if (i < 0 || i >= list.GetCount() || list.GetItems()[i] != entry) {
+                i = list.Find(entry);
+                if (i < 0) continue; // it left the list
+            }
+            if (visit(entry)) {
+                taken = true;
+                break;
+            }
         }
-        return false;
+        if (entries != local) delete[] entries;
+        return taken;
     }
     // Pointer routing: the topmost children, the focused child, the others (visual ones only when asked);
     // a topmost focused child goes before all of them.
     template <typename Call> bool RoutePointer(bool visualOnly, Call call);
     // The focused child, then every event child.
     template <typename Call> bool RouteFocusedFirst(Call call);
-    // The index to visit after entry, which stood at index i in a list of count entries before its handler
-    // ran: below i, clamped to the list; when entries below it were taken out, below where it stands now.
-    static int NextBackwards(List<Object*>& list, int i, Object* entry, int count);
     // Appends to a class list unless the child is there already.
     void AppendOnce(ObjectClass index, Object* child);
     // Puts a child back into the event list when it qualifies for it.

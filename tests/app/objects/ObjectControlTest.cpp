@@ -361,4 +361,20 @@ TEST_F(ObjectControlTest, UpdateWalkSurvivesHandlersThatEmptyTheList) {
         delete probes[i];
 }
 
+TEST_F(ObjectControlTest, AHandlerThatTakesItselfAndEntriesBelowOutVisitsNobodyTwice) {
+    ProbeControl control;
+    auto* p0 = new Probe("p0");
+    auto* p1 = new Probe("p1");
+    auto* remover = new Remover("remover", &control);
+    auto* p3 = new Probe("p3");
+    for (Object* child :
+         {static_cast<Object*>(p0), static_cast<Object*>(p1), static_cast<Object*>(remover), static_cast<Object*>(p3)})
+        control.Add(child);
+    remover->victims = {remover, p0};
+    control.Update();
+    EXPECT_EQ(Log(), (Names{"p3:Update", "remover:Update", "p1:Update"}));
+    delete remover;
+    delete p0;
+}
+
 } // namespace
