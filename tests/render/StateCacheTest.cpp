@@ -186,6 +186,32 @@ TEST_F(StateCacheTest, CanvasOriginIsTopLeftWithYDown) {
     EXPECT_EQ(GetCanvasHeight(), 600);
 }
 
+TEST_F(StateCacheTest, ClientArraysDrawFromMemoryWhateverBufferIsBound) {
+    // A bound array buffer would turn the pointers into offsets: the draw unbinds it first.
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    BindArrayBuffer(buffer);
+    glBufferData(GL_ARRAY_BUFFER, 64, nullptr, GL_STATIC_DRAW);
+    const float v[8] = {4, 4, 20, 4, 20, 20, 4, 20};
+    const float colours[12] = {0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1};
+    const float normals[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    DrawClientArrays(GL_TRIANGLE_FAN, v, nullptr, colours, normals, DrawVertex2f | DrawColor3f | DrawNormal3f, 4);
+    EXPECT_EQ(render_test::ReadCanvasPixel(10, 10, H), (Rgb{0, 255, 255}));
+    EXPECT_EQ(CachedArrayBuffer(), 0u);
+    GLint bound = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    for (int index = 1; index <= 7; ++index)
+        EXPECT_FALSE(CachedClientState(index)) << index;
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY})
+        EXPECT_FALSE(glIsEnabled(array)) << array;
+    // Without vertices nothing is drawn and nothing changes.
+    calls.clear();
+    DrawClientArrays(GL_TRIANGLE_FAN, nullptr, nullptr, colours, nullptr, DrawColor3f, 4);
+    EXPECT_TRUE(calls.empty());
+    DeleteArrayBuffer(buffer);
+}
+
 TEST_F(StateCacheTest, EveryBlendModeGivesItsKnownColour) {
     // A known colour over a known background; the expected pixel from the mode's own factors.
     const Rgb background{60, 120, 200};
