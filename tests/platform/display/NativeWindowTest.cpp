@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace vyx::platform;
@@ -122,7 +124,11 @@ TEST_F(NativeWindowTest, MinimiseAndRestoreAreReportedAsSizes) {
 TEST_F(NativeWindowTest, AMinimiseThatNeverHappensIsUndoneWhenTheWindowIsShownAgain) {
     ASSERT_NE(Make(), nullptr);
     ShowWindow(window, SW_SHOW);
-    Drain();
+    // The server's own exposes and focus changes of the new window come in first.
+    for (int i = 0; i < 15; ++i) {
+        Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     seen.clear();
     ShowWindow(window, SW_MINIMIZE);
     Drain();
