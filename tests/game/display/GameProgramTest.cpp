@@ -290,7 +290,8 @@ TEST_F(GameProgram, StartsWithTheSeededBoardAndTakesClicksAndADrag) {
     expected.Dragging = false;
     Quiet(expected);
     EXPECT_EQ(Settled(expected, gems), 0);
-    Shell("xdotool windowkill " + window);
+    // The program has shown what it should; it is stopped outright, as nothing of its ending is checked.
+    game->Kill();
     game->Wait();
 }
 
@@ -389,7 +390,8 @@ TEST_F(ResumedGame, TimeRunsOutAndTheGameIsOver) {
     int wrong = StartAndShow(expected, gems);
     if (wrong) wrong = Settled(expected, gems, 360);
     EXPECT_EQ(wrong, 0);
-    Shell("xdotool windowkill " + window);
+    // The program has shown what it should; it is stopped outright, as nothing of its ending is checked.
+    game->Kill();
     game->Wait();
 }
 
