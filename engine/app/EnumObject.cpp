@@ -1,6 +1,6 @@
 #include "app/EnumObject.h"
 
-#include "app/ObjectControl.h"
+#include "object/ObjectOwner.h"
 
 namespace vyx {
 

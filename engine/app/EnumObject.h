@@ -1,7 +1,7 @@
 // An object that its owner updates every frame while it is enumerable and enabled.
 #pragma once
 
-#include "app/Object.h"
+#include "object/Object.h"
 
 namespace vyx {
 

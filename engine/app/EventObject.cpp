@@ -1,6 +1,6 @@
 #include "app/EventObject.h"
 
-#include "app/ObjectControl.h"
+#include "object/ObjectOwner.h"
 
 namespace vyx {
 

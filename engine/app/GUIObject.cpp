@@ -1,7 +1,7 @@
 #include "app/GUIObject.h"
 
-#include "app/ObjectControl.h"
 #include "foundation/Core.h"
+#include "object/ObjectOwner.h"
 #include "render/Canvas.h"
 #include "render/StateCache.h"
 
@@ -30,7 +30,7 @@ GUIObject::GUIObject() {
     MouseInside.Bind(this, &GUIObject::GetMouseInside);
 }
 
-void GUIObject::SetSuperObject(ObjectControl* owner) {
+void GUIObject::SetSuperObject(ObjectOwner* owner) {
     mouseInside = false;
     Object::SetSuperObject(owner);
 }

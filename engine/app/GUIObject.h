@@ -38,7 +38,7 @@ public:
     GUIObject();
 
     // Clears MouseInside first. The owner's own writes go through the SuperObject property, which does not.
-    void SetSuperObject(ObjectControl* owner) override;
+    void SetSuperObject(ObjectOwner* owner) override;
     // Pointer tracking: true only when the pointer crossed the rectangle's border in this call.
     bool MouseMove(int x, int y, MouseFlags flags) override;
     // Draws translated by Left and Top when either is not 0.

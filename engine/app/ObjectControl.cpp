@@ -33,6 +33,10 @@ ObjectControl* ObjectControl::AsControl(Object* object) {
     return object ? dynamic_cast<ObjectControl*>(object) : nullptr;
 }
 
+ObjectControl* ObjectControl::OwnerOf(const Object* object) {
+    return object ? dynamic_cast<ObjectControl*>(object->GetSuperObject()) : nullptr;
+}
+
 bool ObjectControl::IsInClass(Object* object, int index) {
     const uint32_t bits = object->GetAttribute();
     switch (index) {

@@ -9,6 +9,7 @@
 #include "foundation/ClasList.h"
 #include "foundation/ObjectList.h"
 #include "foundation/Stack.h"
+#include "object/ObjectOwner.h"
 
 namespace vyx {
 
@@ -32,7 +33,7 @@ enum ObjectClass : int {
     ObjectClassCount = 10,
 };
 
-class ObjectControl : public ClasList<Object>, public GUIObject {
+class ObjectControl : public ClasList<Object>, public GUIObject, public ObjectOwner {
 public:
     ObjectControl();
     // Deletes every child.
@@ -92,16 +93,16 @@ public:
     virtual GUIObject* FindObjectInDirection(GUIObject* from, int direction);
 
     // Membership notifications, called by the children's setters.
-    virtual void ChildEnabledChanged(Object* child, bool enabled);
-    virtual void ChildUpdateChanged(Object* child, bool update);
-    virtual void ChildVisibleChanged(Object* child, bool visible);
+    void ChildEnabledChanged(Object* child, bool enabled) override;
+    void ChildUpdateChanged(Object* child, bool update) override;
+    void ChildVisibleChanged(Object* child, bool visible) override;
     virtual void ChildEventChanged(Object* child, bool receive);
-    virtual void ChildActiveChanged(EventObject* child, bool active);
-    virtual void ChildAlignChanged(GUIObject* child, VAlign align);
-    virtual void ChildChecked(gui::RadioObject* child);
-    virtual void ChildDeleteLater(Object* child);
+    void ChildActiveChanged(EventObject* child, bool active) override;
+    void ChildAlignChanged(GUIObject* child, VAlign align) override;
+    void ChildChecked(gui::RadioObject* child) override;
+    void ChildDeleteLater(Object* child) override;
     // Marks this control and every control below it for a layout at the next update.
-    virtual void RequestLayout();
+    void RequestLayout() override;
     virtual void ApplyLayout();
 
     // Pending deletions, layout, then the children's updates, last appended first.
@@ -113,8 +114,8 @@ public:
     virtual void AfterDraw();
 
     // Stacking order (index 0 of the draw list is on top).
-    virtual void MoveToTop(Object* child);
-    virtual void MoveToBottom(Object* child);
+    void MoveToTop(Object* child) override;
+    void MoveToBottom(Object* child) override;
     virtual void MoveUp(Object* child);
     virtual void MoveDown(Object* child);
     virtual void MoveBefore(Object* child, Object* reference);
@@ -151,6 +152,12 @@ public:
 
     // The control behind an object of a class list, null when it is no control.
     static ObjectControl* AsControl(Object* object);
+    // The control an object belongs to, null while it has none.
+    static ObjectControl* OwnerOf(const Object* object);
+
+    // What the control is to its children: its own attribute bits and its GUI part.
+    uint32_t GetOwnerAttribute() const override { return GetAttribute(); }
+    GUIObject* GetOwnerGUIObject() override { return this; }
 
 private:
     // Offers an event to the entries of a class list from the last to the first until one takes it.

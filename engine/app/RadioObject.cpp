@@ -1,6 +1,6 @@
 #include "app/RadioObject.h"
 
-#include "app/ObjectControl.h"
+#include "object/ObjectOwner.h"
 
 namespace vyx::gui {
 

@@ -46,7 +46,7 @@ MenuItem::MenuItem(int group) : RadioObject(group) {
 
 MenuItem::~MenuItem() {
     Close();
-    if (ObjectControl* owner = GetSuperObject()) owner->UnlinkObject(this);
+    if (ObjectOwner* owner = GetSuperObject()) owner->Unlink(this);
     Items.Clear();
 }
 
@@ -203,7 +203,7 @@ void MenuItem::DefaultDraw(MenuItem* sender) {
 
 void MenuItem::MouseEntered(GUIObject*) {
     Active = true;
-    ObjectControl* owner = GetSuperObject();
+    ObjectControl* owner = ObjectControl::OwnerOf(this);
     if (Items.GetCount() == 0 || subPage || !owner) return;
     // The screen position already holds Left: the page opens at the item's right edge.
     const float itemX = GetScreenX();

@@ -7,6 +7,10 @@
 #include "foundation/PropertyString.h"
 #include "gui/ThemeColor.h"
 
+namespace vyx {
+class ObjectControl;
+}
+
 namespace vyx::gui {
 
 class MenuPage;

@@ -4,11 +4,11 @@
 
 #include "foundation/Log.h"
 #include "foundation/Property.h"
-#include "foundation/_Object.h"
+#include "object/Object.h"
 
 namespace vyx {
 
-template <typename K, typename V> class FinUseData : public _Object {
+template <typename K, typename V> class FinUseData : public Object {
 public:
     struct Node {
         K Key;

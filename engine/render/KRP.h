@@ -10,6 +10,7 @@
 #include "foundation/Property.h"
 #include "foundation/String.h"
 #include "foundation/_Object.h"
+#include "object/DataObject.h"
 #include "render/BlendMode.h"
 #include "render/ColorType.h"
 
@@ -104,14 +105,13 @@ public:
     bool DrawQuad(const float quad[8]) override;
 };
 
-class KRP : public _Object {
+class KRP : public DataObject {
 public:
     KRP();
     ~KRP() override;
     KRP(const KRP&) = delete;
     KRP& operator=(const KRP&) = delete;
 
-    String Name;
     Property<const int> Width;
     Property<const int> Height;
     Property<const int> LayerCount;

@@ -10,7 +10,7 @@
 
 #include "foundation/Property.h"
 #include "foundation/String.h"
-#include "foundation/_Object.h"
+#include "object/DataObject.h"
 #include "render/BlendMode.h"
 
 namespace vyx {
@@ -32,15 +32,12 @@ struct PixelBuffer {
     GLuint Name = 0;
 };
 
-class Texture : public _Object {
+class Texture : public DataObject {
 public:
     Texture();
     ~Texture() override;
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
-
-    // The object's name: the file or package member it was loaded from.
-    String Name;
 
     Property<const uint32_t> GLName;
     Property<const uint32_t> Target;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "foundation/Property.h"
-#include "foundation/_Object.h"
+#include "object/Object.h"
 
 namespace vyx {
 
@@ -26,7 +26,7 @@ struct TileObject {
     int32_t Width = 0, Height = 0; // the used size inside the cell
 };
 
-class TileData : public _Object {
+class TileData : public Object {
 public:
     TileData(int tileWidth, int tileHeight, int count, unsigned int internalFormat);
     ~TileData() override;

@@ -1,6 +1,6 @@
-#include "app/Object.h"
+#include "object/Object.h"
 
-#include "app/ObjectControl.h"
+#include "object/ObjectOwner.h"
 
 namespace vyx {
 
@@ -12,19 +12,19 @@ Object::Object() {
 
 Object::~Object() {
     destroying = true;
-    if (superObject && (superObject->GetAttribute() & ObjectContainer) &&
-        !(superObject->GetAttribute() & ObjectUnmanaged))
+    if (superObject && (superObject->GetOwnerAttribute() & ObjectContainer) &&
+        !(superObject->GetOwnerAttribute() & ObjectUnmanaged))
         superObject->Unlink(this);
 }
 
-void Object::SetSuperObject(ObjectControl* owner) {
+void Object::SetSuperObject(ObjectOwner* owner) {
     ObjectSetSuperObject(owner);
 }
 
-void Object::ObjectSetSuperObject(ObjectControl* owner) {
-    if (superObject && OnDetach) OnDetach(superObject, this);
+void Object::ObjectSetSuperObject(ObjectOwner* owner) {
+    if (superObject && OnDetach) OnDetach(superObject->GetOwnerGUIObject(), this);
     superObject = owner;
-    if (superObject && OnAttach) OnAttach(superObject, this);
+    if (superObject && OnAttach) OnAttach(superObject->GetOwnerGUIObject(), this);
 }
 
 void Object::SetEnabled(bool value) {

@@ -1,6 +1,6 @@
 // The root of the engine's object chain: a name, an owner control, attribute bits, the enabled flag and
 // deferred deletion. Every change that decides where an object stands in its owner's lists is stored here
-// and then reported to the owner.
+// and then reported to the owner through the owner's notifications (object/ObjectOwner.h).
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,8 @@
 
 namespace vyx {
 
-class ObjectControl;
 class GUIObject;
+class ObjectOwner;
 
 // The attribute bits of an object, set by the constructors of the classes that give them.
 enum ObjectAttribute : uint32_t {
@@ -39,13 +39,13 @@ public:
     ~Object() override;
 
     // Fires OnDetach with the old owner, stores the new one, then fires OnAttach; also for the same owner.
-    virtual void SetSuperObject(ObjectControl* owner);
+    virtual void SetSuperObject(ObjectOwner* owner);
     // Stores a changed value and tells the owner.
     virtual void SetEnabled(bool enabled);
     // Hands the object to its owner, which deletes it at its next update pass; only the first call counts.
     virtual void DeleteLater();
 
-    ObjectControl* GetSuperObject() const { return superObject; }
+    ObjectOwner* GetSuperObject() const { return superObject; }
     unsigned int GetAttribute() const { return attributes; }
     bool GetEnabled() const { return enabled; }
     bool IsDeleteRequested() const { return deleteRequested; }
@@ -53,7 +53,7 @@ public:
     bool IsBeingDestroyed() const { return destroying; }
 
     String Name;
-    PropertyObject<ObjectControl> SuperObject;
+    PropertyObject<ObjectOwner> SuperObject;
     Property<const unsigned int> Attribute;
     Property<bool> Enabled;
     AttachClosure OnAttach;
@@ -63,11 +63,11 @@ protected:
     void AddAttributes(uint32_t bits) { attributes |= bits; }
     void RemoveAttributes(uint32_t bits) { attributes &= ~bits; }
 
-    ObjectControl* superObject = nullptr;
+    ObjectOwner* superObject = nullptr;
 
 private:
     // The bodies the properties are bound to; overriding the virtual setters does not change them.
-    void ObjectSetSuperObject(ObjectControl* owner);
+    void ObjectSetSuperObject(ObjectOwner* owner);
     void ObjectSetEnabled(bool value);
 
     uint32_t attributes = 0;

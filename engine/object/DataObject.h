@@ -2,7 +2,7 @@
 // by its owner.
 #pragma once
 
-#include "app/Object.h"
+#include "object/Object.h"
 
 namespace vyx {
 
