@@ -1,20 +1,21 @@
 // The board rules: a swap resolved through its whole cascade on a dense board (bombs, a colour ball and
-// long runs), frame by frame with the clock stepping 11 ms a frame, drawing nothing. And the whole game
-// screen as the program draws it (fixed pictures, 64 gems, item overlays, a selection, eight score
-// popups, the score and the lives), 800 x 600, each frame ending with glFinish: it compares with the
-// renderer benchmark's game-shaped frame (bench_Render, BM_EngineFrame). That one needs a display.
+// long runs), frame by frame with the clock stepping 11 ms a frame, drawing nothing. And the game's board
+// and cover screens as the program draws them, against the same screens drawn by a hand-written plain
+// OpenGL program in the same process (GameScene.cpp), each frame ending with glFinish; the two are
+// checked to draw the same picture first. Those need a display and the game's data. For figures that
+// compare, pin the X server and the benchmark to the same two CPUs, e.g.
+//   taskset -c 2,3 Xvfb :90 -screen 0 1024x768x24 &
+//   DISPLAY=:90 taskset -c 2,3 bench_Game --benchmark_filter=Ratio
 #ifdef GLIMMORA_BENCH_GAME
 #include <GL/glew.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <string>
+#include <vector>
 
-#include "Game.h"
-#include "foundation/Clock.h"
-#include "foundation/Core.h"
-#include "foundation/SystemInitInfo.h"
-#include "platform/GLWindow.h"
-#include "render/Canvas.h"
-#include "render/Renderer.h"
+#include "GameScene.h"
 #endif
 
 #include <benchmark/benchmark.h>
@@ -98,66 +99,107 @@ void BM_FindPossibleMoveNone(benchmark::State& state) {
 BENCHMARK(BM_FindPossibleMoveNone);
 
 #ifdef GLIMMORA_BENCH_GAME
-struct GameStage {
-    vyx::platform::GLWindow* window = nullptr;
-    Game* game = nullptr;
+using gamescene::Screen;
+using gamescene::Stage;
 
-    bool Start() {
-        if (game) return true;
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !display[0]) return false;
-        vyx::platform::GLWindowAttributes a;
-        a.Width = 800;
-        a.Height = 600;
-        a.Title = "bench_Game";
-        window = vyx::platform::CreateGLWindow(a);
-        if (!window) return false;
-        vyx::SystemInitInfo info;
-        info.graphics.Width = 800;
-        info.graphics.Height = 600;
-        vyx::InitRenderer(info);
-        vyx::SetOrtho2D(800, 600);
-        glViewport(0, 0, 800, 600);
-        vyx::SetString(vyx::GlobalStringId::PlugInPath, u"" GLIMMORA_BENCH_PLUGINS);
-        std::filesystem::current_path(GLIMMORA_BENCH_BIN);
-        vyx::SRand(1);
-        game = new Game();
-        game->Screen = GameScreen;
-        game->EnterGameScreen();
-        // The fresh board lands and its banners pass.
-        for (int i = 0; i < 600; ++i)
-            game->Draw();
-        return true;
+// The stage with the screen shown, or null after skipping the benchmark (and saying why): no display or
+// data, a screen the hand-written program does not draw, or two ways that draw different pictures.
+Stage* Ready(benchmark::State& state, Screen screen) {
+    std::string why;
+    Stage* stage = gamescene::TheStage(why);
+    if (stage) {
+        const std::string refused = gamescene::Show(*stage, screen);
+        if (!refused.empty()) why = "the hand-written screen does not draw this one: " + refused;
     }
-};
-
-GameStage& TheStage() {
-    static GameStage* stage = new GameStage; // kept for the whole run: its pictures need the context
-    return *stage;
+    if (stage && why.empty()) {
+        const int difference = gamescene::LargestDifference(*stage, screen);
+        if (difference > 1)
+            why = "the game and the hand-written program draw different pictures (a channel differs by " +
+                  std::to_string(difference) + ")";
+    }
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return nullptr;
+    }
+    return stage;
 }
 
+// The game's board as the program draws it, frame after frame.
 void BM_GameScreenFrame(benchmark::State& state) {
-    GameStage& stage = TheStage();
-    if (!stage.Start()) {
-        state.SkipWithError("needs a display and the game's data");
-        return;
-    }
-    Game& game = *stage.game;
-    game.SwapFirst = {1, 3, 3, game.Board[3][3].X, game.Board[3][3].Y};
-    for (auto _ : state) {
-        for (int i = 0; i < 8; ++i) {
-            auto& popup = game.Popups[i][i];
-            popup.Active = 1;
-            popup.Points = 1200;
-            popup.Alpha = 0.5f;
-            popup.StartTime = uint32_t(vyx::GetTime());
-        }
-        game.Draw();
-        glFinish();
-    }
+    Stage* stage = Ready(state, Screen::Board);
+    if (!stage) return;
+    for (auto _ : state)
+        gamescene::DrawGame(*stage);
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The game's frame and the hand-written one in turn, the order swapped every iteration, each timed from an
+// idle OpenGL to its glFinish, in wall time and in the process's CPU time over all its threads (the
+// driver's rasteriser threads among them). The cache reset after the hand-written frame is not counted.
+// Frame times are medians, which a busy machine disturbs less than means; CPU time is the total over the
+// frames drawn.
+void BM_ScreenRatio(benchmark::State& state, Screen screen) {
+    Stage* stage = Ready(state, screen);
+    if (!stage) return;
+    using Clock = std::chrono::steady_clock;
+    struct Side {
+        std::vector<double> ms;
+        double cpuMs = 0;
+    } game, hand;
+    auto timed = [&](bool ofGame, Side& side) {
+        glFinish();
+        const double cpu = ProcessCpuMs();
+        const auto start = Clock::now();
+        if (ofGame)
+            gamescene::DrawGame(*stage);
+        else
+            gamescene::DrawHand(*stage, screen);
+        side.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        side.cpuMs += ProcessCpuMs() - cpu;
+    };
+    bool gameFirst = true;
+    for (auto _ : state) {
+        if (gameFirst) {
+            timed(true, game);
+            timed(false, hand);
+        } else {
+            timed(false, hand);
+            state.PauseTiming();
+            gamescene::ResetCache();
+            state.ResumeTiming();
+            timed(true, game);
+        }
+        state.PauseTiming();
+        gamescene::ResetCache();
+        state.ResumeTiming();
+        gameFirst = !gameFirst;
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double gameMs = median(game.ms), handMs = median(hand.ms);
+    const double frames = double(std::max<size_t>(game.ms.size(), 1));
+    const double gameCpu = game.cpuMs / frames, handCpu = hand.cpuMs / frames;
+    state.counters["engine_ms"] = gameMs;
+    state.counters["hand_ms"] = handMs;
+    state.counters["game_frame_ratio"] = handMs > 0 ? gameMs / handMs : 0;
+    state.counters["engine_cpu_ms_per_frame"] = gameCpu;
+    state.counters["hand_cpu_ms_per_frame"] = handCpu;
+    state.counters["game_cpu_ratio"] = handCpu > 0 ? gameCpu / handCpu : 0;
+    state.counters["hand_textures"] = gamescene::HandTextures(*stage);
+    state.counters["hand_draws"] = gamescene::HandDraws(*stage, screen);
+}
+BENCHMARK_CAPTURE(BM_ScreenRatio, board, Screen::Board)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ScreenRatio, cover, Screen::Cover)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 #endif
 
 } // namespace
