@@ -1,6 +1,8 @@
 // Special items, gem removal with fragments, score popups and the counters they feed, levels, lives,
 // timed mode and the banners.
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "GameBoard.h"
 #include "foundation/Random.h"
@@ -12,6 +14,12 @@ constexpr uint8_t GemColors[7][3] = {{254, 254, 89}, {225, 225, 225}, {49, 168, 
 
 float Clamp01(float v) {
     return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+
+// Points are added without overflow: a score or counter stops at the largest value its type holds.
+template <class T> void AddPoints(T& counter, int64_t points) {
+    const int64_t sum = int64_t(counter) + points;
+    counter = T(std::clamp<int64_t>(sum, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
 } // namespace
@@ -39,25 +47,25 @@ void GameBoard::UpdateScorePopups() {
 
             popup.Alpha = 1.0f;
             popup.Active = 0;
-            const uint32_t points = uint32_t(popup.Points);
-            LevelScore += points;
-            TotalScore += popup.Points;
-            LineItemPoints += points;
+            const int64_t points = popup.Points;
+            AddPoints(LevelScore, points);
+            AddPoints(TotalScore, points);
+            AddPoints(LineItemPoints, points);
             if (LineItemPoints >= 7000) {
                 SpawnSpecialItem(ItemLine);
                 LineItemPoints = 0;
             }
-            CrossItemPoints += points;
+            AddPoints(CrossItemPoints, points);
             if (CrossItemPoints >= 15000) {
                 SpawnSpecialItem(ItemCross);
                 CrossItemPoints = 0;
             }
-            FlowerItemPoints += points;
+            AddPoints(FlowerItemPoints, points);
             if (FlowerItemPoints >= 32000) {
                 SpawnSpecialItem(ItemFlower);
                 FlowerItemPoints = 0;
             }
-            ExtraLifePoints += points;
+            AddPoints(ExtraLifePoints, points);
             if (ExtraLifePoints >= 800000) {
                 Play(GameSound::AddLife);
                 ++Lives;
@@ -418,8 +426,8 @@ void GameBoard::StartNewGame() {
 }
 
 void GameBoard::NextLevel() {
-    TotalScore += 500;
-    ExtraLifePoints += 500;
+    AddPoints(TotalScore, 500);
+    AddPoints(ExtraLifePoints, 500);
     if (++Level > 999) Level = 1;
     LevelTarget = uint32_t(Level) * 1500 + 3500;
     LevelScore = 0;

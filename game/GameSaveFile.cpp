@@ -8,6 +8,7 @@
 #include "foundation/FileStream.h"
 #include "foundation/FileSystem.h"
 #include "foundation/Log.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -114,15 +115,6 @@ void GetCell(const Reader& r, size_t at, GameBoard::CELL_STRUCT& c) {
     r.Int(at + 84, c.Reserved3);
 }
 
-bool CellOk(const GameBoard::CELL_STRUCT& c) {
-    bool ok = In(c.Color, 0, 6) && ValidState(c.State) && In(c.Item, 0, 5) && In(c.Matched, 0, 1) &&
-              In(c.FallFlag, 0, 1) && Finite(c.X) && Finite(c.Y) && Finite(c.RestX) && Finite(c.RestY) &&
-              Finite(c.Center.x) && Finite(c.Center.y);
-    for (const BoardPoint& p : c.Quad)
-        ok = ok && Finite(p.x) && Finite(p.y);
-    return ok;
-}
-
 void PutSwap(std::vector<uint8_t>& out, size_t at, const GameBoard::SWAP_STRUCT& s) {
     PutInt(out, at, s.Active);
     PutInt(out, at + 4, s.Column);
@@ -139,8 +131,81 @@ void GetSwap(const Reader& r, size_t at, GameBoard::SWAP_STRUCT& s) {
     r.Float(at + 16, s.Y);
 }
 
+// What a game can reach, so that nothing a file lets through overflows later. The board's area is that
+// of its 64 gem squares; a bomb overlay's corners turn about its cell's centre, reaching a little beyond.
+constexpr float BoardLeft = 257, BoardTop = 39, BoardRight = 257 + 7 * 62 + 64, BoardBottom = 39 + 7 * 62 + 64;
+constexpr float OverlayReach = 128;
+// A popup is worth a combo's hundreds, a bomb's cells or an item's few thousand points; scores stay far
+// enough below 2^31 that all 64 popups and a level's bonus can be added to them.
+constexpr int32_t MaxPopupPoints = 1000000;
+constexpr int32_t MaxScore = 2000000000;
+static_assert(int64_t(MaxScore) + 64 * int64_t(MaxPopupPoints) + 500 < INT32_MAX);
+// Two lives to start with and one for every 800000 points.
+constexpr int32_t MaxLives = 2 + MaxScore / 800000;
+
+bool OnBoard(float x, float y, float margin = 0) {
+    return x >= BoardLeft - margin && x <= BoardRight + margin && y >= BoardTop - margin &&
+           y <= BoardBottom + margin; // false for NaN as well
+}
+
+bool CellOk(const GameBoard::CELL_STRUCT& c) {
+    bool ok = In(c.Color, 0, 6) && ValidState(c.State) && In(c.Item, 0, 5) && In(c.Matched, 0, 1) &&
+              In(c.FallFlag, 0, 1) && OnBoard(c.X, c.Y) && OnBoard(c.RestX, c.RestY) &&
+              OnBoard(c.Center.x, c.Center.y);
+    for (const BoardPoint& p : c.Quad)
+        ok = ok && OnBoard(p.x, p.y, OverlayReach);
+    return ok;
+}
+
+bool PopupOk(const GameBoard::POPUP_STRUCT& p) {
+    return In(p.Color, 0, 6) && p.Active <= 1 && In(p.Points, 0, MaxPopupPoints) && OnBoard(p.X, p.Y) &&
+           p.Alpha >= 0 && p.Alpha <= 1;
+}
+
+// A record that takes no part in a move keeps the position of its last one, zero before the first.
 bool SwapOk(const GameBoard::SWAP_STRUCT& s) {
-    return In(s.Active, 0, 1) && In(s.Column, 0, 7) && In(s.Row, 0, 7) && Finite(s.X) && Finite(s.Y);
+    return In(s.Active, 0, 1) && In(s.Column, 0, 7) && In(s.Row, 0, 7) && Finite(s.X) && Finite(s.Y) &&
+           (s.Active == 0 || OnBoard(s.X, s.Y));
+}
+
+bool ScoreOk(int32_t v) {
+    return In(v, 0, MaxScore);
+}
+
+// Every field of the record, whether it came from the file or was left as it was by a file cut short.
+// False with the field named in why.
+bool RecordOk(const SaveRecord& r, std::string& why) {
+    auto bad = [&](const std::string& field) {
+        why = field + " out of range";
+        return false;
+    };
+    for (int i = 0; i < 64; ++i) {
+        const int row = i / 8, column = i % 8;
+        const std::string where = " of cell " + std::to_string(row) + "," + std::to_string(column);
+        if (!CellOk(r.Board[row][column])) return bad("board record" + where);
+        if (!In(r.PendingItems[row][column].Color, 0, 6)) return bad("pending item colour" + where);
+        if (!In(r.PendingItems[row][column].Kind, 0, 5)) return bad("pending item kind" + where);
+        if (!PopupOk(r.Popups[row][column])) return bad("popup" + where);
+    }
+    if (!SwapOk(r.SwapFirst)) return bad("first swap record");
+    if (!SwapOk(r.SwapSecond)) return bad("second swap record");
+    if (!In(r.HintColumn, 0, 7)) return bad("hint column");
+    if (!In(r.HintRow, 0, 7)) return bad("hint row");
+    if (!In(r.Level, 1, 999)) return bad("level");
+    if (!In(r.Mode, 0, 1)) return bad("mode");
+    if (!ScoreOk(r.TotalScore)) return bad("total score");
+    if (!ScoreOk(r.LevelScore)) return bad("level score");
+    if (r.LevelTarget < 1 || r.LevelTarget > uint32_t(MaxScore)) return bad("level target");
+    if (!ScoreOk(r.LineItemPoints) || !ScoreOk(r.CrossItemPoints) || !ScoreOk(r.FlowerItemPoints))
+        return bad("item points");
+    if (!Finite(r.TimeBar)) return bad("time bar");
+    if (!In(r.Lives, 0, MaxLives)) return bad("lives");
+    if (!ScoreOk(r.ExtraLifePoints)) return bad("extra life points");
+    // A track above 7 is played as track 1, as the game does; below 1 there is no track to play.
+    if (r.MusicTrack < 1) return bad("music track");
+    if (!(r.SoundVolume >= 0 && r.SoundVolume <= 1)) return bad("effects volume");
+    if (!(r.MusicVolume >= 0 && r.MusicVolume <= 1)) return bad("music volume");
+    return true;
 }
 
 } // namespace
@@ -245,24 +310,14 @@ SaveFileCheck DecodeSaveFile(const uint8_t* bytes, size_t size, SaveRecord& r, s
         why = "cut short inside the board";
         return SaveFileCheck::NoBoard;
     }
-    auto bad = [&](const std::string& field) {
-        why = field + " out of range";
-        return SaveFileCheck::BadField;
-    };
     for (size_t i = 0; i < 64; ++i) {
         const size_t row = i / 8, column = i % 8;
-        const std::string where = " of cell " + std::to_string(row) + "," + std::to_string(column);
-        if (in.Has(Board + i * CellSize, 1)) {
-            GetCell(in, Board + i * CellSize, r.Board[row][column]);
-            if (!CellOk(r.Board[row][column])) return bad("board record" + where);
-        }
+        GetCell(in, Board + i * CellSize, r.Board[row][column]);
         GameBoard::ITEM_STRUCT& item = r.PendingItems[row][column];
-        const size_t itemAt = PendingItems + i * ItemSize;
-        if (in.Int(itemAt, item.Color) && !In(item.Color, 0, 6)) return bad("pending item colour" + where);
-        if (in.Int(itemAt + 4, item.Kind) && !In(item.Kind, 0, 5)) return bad("pending item kind" + where);
+        in.Int(PendingItems + i * ItemSize, item.Color);
+        in.Int(PendingItems + i * ItemSize + 4, item.Kind);
         GameBoard::POPUP_STRUCT& p = r.Popups[row][column];
         const size_t at = Popups + i * PopupSize;
-        if (!in.Has(at, 1)) continue;
         in.Float(at, p.X);
         in.Float(at + 4, p.Y);
         in.Int(at + 8, p.Points);
@@ -270,42 +325,36 @@ SaveFileCheck DecodeSaveFile(const uint8_t* bytes, size_t size, SaveRecord& r, s
         in.U8(at + 16, p.Active);
         in.Float(at + 20, p.Alpha);
         in.U32(at + 24, p.StartTime);
-        if (!In(p.Color, 0, 6) || p.Active > 1 || p.Points < 0 || !Finite(p.X) || !Finite(p.Y) || !Finite(p.Alpha) ||
-            p.Alpha < 0 || p.Alpha > 1)
-            return bad("popup" + where);
     }
-    if (in.Has(SwapFirst, 1)) {
-        GetSwap(in, SwapFirst, r.SwapFirst);
-        if (!SwapOk(r.SwapFirst)) return bad("first swap record");
-    }
-    if (in.Has(SwapSecond, 1)) {
-        GetSwap(in, SwapSecond, r.SwapSecond);
-        if (!SwapOk(r.SwapSecond)) return bad("second swap record");
-    }
-    if (in.Int(HintColumn, r.HintColumn) && !In(r.HintColumn, 0, 7)) return bad("hint column");
-    if (in.Int(HintRow, r.HintRow) && !In(r.HintRow, 0, 7)) return bad("hint row");
-    if (in.Int(Level, r.Level) && !In(r.Level, 1, 999)) return bad("level");
-    if (in.Int(Mode, r.Mode) && !In(r.Mode, 0, 1)) return bad("mode");
+    GetSwap(in, SwapFirst, r.SwapFirst);
+    GetSwap(in, SwapSecond, r.SwapSecond);
+    in.Int(HintColumn, r.HintColumn);
+    in.Int(HintRow, r.HintRow);
+    in.Int(Level, r.Level);
+    in.Int(Mode, r.Mode);
     in.Int(TotalScore, r.TotalScore);
     in.Int(LevelScore, r.LevelScore);
     in.U32(LevelTarget, r.LevelTarget);
     in.Int(LineItemPoints, r.LineItemPoints);
     in.Int(CrossItemPoints, r.CrossItemPoints);
     in.Int(FlowerItemPoints, r.FlowerItemPoints);
-    if (in.Float(TimeBar, r.TimeBar) && !Finite(r.TimeBar)) return bad("time bar");
-    if (in.Int(Lives, r.Lives) && r.Lives < 0) return bad("lives");
+    in.Float(TimeBar, r.TimeBar);
+    in.Int(Lives, r.Lives);
     in.Int(ExtraLifePoints, r.ExtraLifePoints);
-    // A track above 7 is played as track 1, as the game does; below 1 there is no track to play.
-    if (in.Int(MusicTrack, r.MusicTrack) && r.MusicTrack < 1) return bad("music track");
-    if (in.Float(SoundVolume, r.SoundVolume) && !(r.SoundVolume >= 0 && r.SoundVolume <= 1))
-        return bad("effects volume");
-    if (in.Float(MusicVolume, r.MusicVolume) && !(r.MusicVolume >= 0 && r.MusicVolume <= 1)) return bad("music volume");
+    in.Int(MusicTrack, r.MusicTrack);
+    in.Float(SoundVolume, r.SoundVolume);
+    in.Float(MusicVolume, r.MusicVolume);
     uint8_t soundOn = 0;
     if (in.U8(SoundOn, soundOn)) {
-        if (soundOn > 1) return bad("sound switch");
+        if (soundOn > 1) {
+            why = "sound switch out of range";
+            return SaveFileCheck::BadField;
+        }
         r.SoundOn = soundOn == 1;
     }
-    return SaveFileCheck::Good;
+    // A file cut short leaves the later fields as they were: what the game goes on with must hold as
+    // much as a whole file would.
+    return RecordOk(r, why) ? SaveFileCheck::Good : SaveFileCheck::BadField;
 }
 
 void SettleResumedBoard(GameBoard& board, uint32_t now) {
@@ -353,16 +402,24 @@ bool SaveGameFile(const char16_t* fileName, int32_t screen, const GameBoard& boa
     record.Take(board, musicTrack, soundVolume, musicVolume);
     record.Screen = screen;
     const std::vector<uint8_t> bytes = EncodeSaveFile(record);
-    vyx::FileStream file;
-    if (!file.Open(fileName, vyx::FileStream::CreateReadWrite)) return false;
-    const bool written = file.Write(bytes.data(), int(bytes.size())) == int(bytes.size());
-    file.Close();
-    return written;
+    // Written beside the old file and renamed over it once on the disk: a save cut off at any moment
+    // (the program killed, the power lost, the disk full) leaves the old game or the new one.
+    int error = 0;
+    if (!vyx::platform::ReplaceFile(fileName, bytes.data(), bytes.size(), &error)) {
+        vyx::PutInfo(u"保存存档文件<%s>失败！错误代码:%d，原来的存档没有改动", fileName, error);
+        return false;
+    }
+    return true;
 }
 
 bool LoadGameFile(const char16_t* fileName, GameBoard& board, int32_t& musicTrack, float& soundVolume,
                   float& musicVolume, uint32_t now) {
     if (!vyx::FileExist(fileName)) return false;
+    // A pipe, a device or a folder of that name holds no game; opening a pipe could wait for ever.
+    if (!vyx::platform::IsRegularFile(fileName)) {
+        vyx::PutInfo(u"存档文件<%s>无法使用: %s", fileName, u"not a regular file");
+        return false;
+    }
     vyx::FileStream file;
     if (!file.Open(fileName, vyx::FileStream::OpenRead)) return false;
     // One byte more than the file should hold, so that nothing is read past what the format has.

@@ -51,9 +51,11 @@ std::vector<uint8_t> EncodeSaveFile(const SaveRecord& record);
 enum class SaveFileCheck { Good, NoMagic, WrongMagic, WrongScreen, NoBoard, BadField };
 
 // Reads the bytes into the record: every whole field the bytes hold replaces the record's, the rest
-// stay; a file must hold at least the whole board. Then checks every field that was read and that indexes or counts
-// something (colours, items, states, the rows and columns of the swap records and the hint, level, mode, track,
-// volumes, popups, lives). Anything but Good names the reason in why; the record must not be used then.
+// stay; a file must hold at least the whole board. Then checks every field of the record, read or left as
+// it was, against what a game can reach (colours, items, states, positions on the board, the rows and
+// columns of the swap records and the hint, level 1..999, mode, scores and popup points that cannot
+// overflow when added, a target above 0, lives, track, volumes). Anything but Good names the reason in
+// why; the record must not be used then.
 SaveFileCheck DecodeSaveFile(const uint8_t* bytes, size_t size, SaveRecord& record, std::string& why);
 
 // A board read back from a save file, made ready to go on: popups start their fade again at now (the
@@ -64,13 +66,14 @@ void SettleResumedBoard(GameBoard& board, uint32_t now);
 // - not the game screen: nothing is written and an existing file stays as it was (false);
 // - a game that is over (game over, or no life left): nothing is saved and an existing file is removed,
 //   so that the next run starts a new game (false);
-// - otherwise the 8049 bytes are written (through the file layer, which never follows a link); true when
-//   all of them were.
+// - otherwise the 8049 bytes replace the file whole (written beside it, flushed to the disk and renamed
+//   over it, never through a link); true when they did. A failure leaves the old file and logs a line.
 bool SaveGameFile(const char16_t* fileName, int32_t screen, const GameBoard& board, int32_t musicTrack,
                   float soundVolume, float musicVolume);
 // Reads and checks the save file and, only when it holds a good game in progress, gives it to the game
 // and settles the board (now: low 32 bits of the engine clock). A missing file answers false quietly;
-// any other failure writes one information line and leaves the game as it was.
+// any other failure (something not a regular file of that name among them) writes one information line
+// and leaves the game as it was.
 bool LoadGameFile(const char16_t* fileName, GameBoard& board, int32_t& musicTrack, float& soundVolume,
                   float& musicVolume, uint32_t now);
 // The local version file: the game's version number, 4 bytes.

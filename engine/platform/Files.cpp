@@ -190,7 +190,7 @@ int OpenFile(const char16_t* path, FileAccess access, FileShare share, FileCreat
         err = ENOENT;
         return -1;
     }
-    int flags = O_CLOEXEC;
+    int flags = O_CLOEXEC | O_NONBLOCK;
     flags |= access == FileAccess::Read ? O_RDONLY : access == FileAccess::Write ? O_WRONLY : O_RDWR;
     const bool creating = create != FileCreate::OpenExisting;
     // A file that is emptied, or made here, is never reached through a symbolic link. An existing file
@@ -228,6 +228,7 @@ int OpenFile(const char16_t* path, FileAccess access, FileShare share, FileCreat
         close(fd);
         return -1;
     }
+    if (S_ISREG(st.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     int rc;
     do {
         rc = flock(fd, (share == FileShare::None ? LOCK_EX : LOCK_SH) | LOCK_NB);
@@ -305,6 +306,85 @@ int64_t FileSize(int handle) {
     struct stat st;
     if (handle < 0 || fstat(handle, &st) != 0) return -1;
     return int64_t(st.st_size);
+}
+
+bool IsRegularFile(const char16_t* path) {
+    if (!path || !*path) return false;
+    const std::string exact = ToSystemPath(path);
+    const std::string found = Exists(exact) ? exact : ResolvePath(exact, false);
+    struct stat st;
+    return !found.empty() && stat(found.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ReplaceFile(const char16_t* path, const void* bytes, size_t size, int* error) {
+    int dummy = 0;
+    int& err = error ? *error : dummy;
+    err = 0;
+    if (!path || !*path) {
+        err = ENOENT;
+        return false;
+    }
+    const std::string exact = ToSystemPath(path);
+    const std::string target = Exists(exact) ? exact : ResolvePath(exact, true);
+    if (target.empty()) {
+        err = ENOENT;
+        return false;
+    }
+    struct stat old;
+    const bool hadFile = lstat(target.c_str(), &old) == 0;
+    if (hadFile && S_ISLNK(old.st_mode)) {
+        err = ELOOP;
+        return false;
+    }
+    // A temporary file left by a write that was cut off is taken over; one that another process is
+    // writing is its own.
+    const std::string temp = target + ".tmp";
+    const int fd = OpenOnce(temp, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    auto fail = [&](int code, bool remove) {
+        if (remove) unlink(temp.c_str());
+        close(fd);
+        err = code;
+        return false;
+    };
+    int rc;
+    do {
+        rc = flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) return fail(errno, false);
+    // The file locked must still be the one of that name (a writer that has just finished renames it
+    // away), and a plain file of its own.
+    struct stat mine, named;
+    if (fstat(fd, &mine) != 0 || lstat(temp.c_str(), &named) != 0 || mine.st_dev != named.st_dev ||
+        mine.st_ino != named.st_ino)
+        return fail(EAGAIN, false);
+    if (!S_ISREG(mine.st_mode) || mine.st_nlink != 1) return fail(EEXIST, true);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (ftruncate(fd, 0) != 0) return fail(errno, true);
+    if (hadFile && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
+    const auto* in = static_cast<const char*>(bytes);
+    for (size_t done = 0; done < size;) {
+        const ssize_t put = write(fd, in + done, size - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return fail(put < 0 ? errno : ENOSPC, true);
+        done += size_t(put);
+    }
+    if (fsync(fd) != 0) return fail(errno, true);
+    // Renamed while still locked, so that nobody empties the file between its flush and the rename.
+    if (rename(temp.c_str(), target.c_str()) != 0) return fail(errno, true);
+    close(fd);
+    // The new name reaches the disk with the folder.
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const int folderFd = OpenOnce(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        fsync(folderFd);
+        close(folderFd);
+    }
+    return true;
 }
 
 bool WildcardMatch(const char16_t* pattern, const char16_t* name) {

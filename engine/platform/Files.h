@@ -26,6 +26,8 @@ enum class FileCreate { OpenExisting, OpenAlways, CreateAlways };
 // Opens a file; the handle is -1 on failure and *error (when given) gets the errno value. The file is
 // opened without truncation, locked without waiting (a lock held elsewhere fails with EWOULDBLOCK), and
 // only then emptied for CreateAlways. Created or emptied files are never reached through a symbolic link.
+// Opening never waits (a pipe without a writer opens at once), and an entry that is not a regular file
+// stays non-blocking, so that reading it never waits either.
 int OpenFile(const char16_t* path, FileAccess access, FileShare share, FileCreate create, int* error);
 void CloseFile(int handle);
 // Bytes read (0 at the end), -1 on failure. Reads until bytes arrived or the file ends.
@@ -36,6 +38,18 @@ int WriteFile(int handle, const void* buffer, int bytes);
 int64_t SeekFile(int handle, int64_t offset, int origin);
 // The file's size, -1 on failure.
 int64_t FileSize(int handle);
+
+// True when path, found as OpenFile finds it and a link at its end followed, is a regular file (not a
+// folder, pipe, device or socket).
+bool IsRegularFile(const char16_t* path);
+
+// Replaces the file at path with size bytes so that path names the old file or the new one at every
+// moment, never a part of either: the bytes go into path + ".tmp" beside it (never reached through a link,
+// locked while it is written), are flushed to the disk, and that file is renamed over path, whose folder
+// is flushed then. False with *error (errno) when a step fails: path stays as it was and the temporary
+// file is removed (unless another process is writing it). A path that is a symbolic link is refused
+// (ELOOP) and left as it is.
+bool ReplaceFile(const char16_t* path, const void* bytes, size_t size, int* error);
 
 // One entry found by a folder search.
 struct FoundEntry {
