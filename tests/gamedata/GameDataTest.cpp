@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -394,8 +395,18 @@ TEST_F(GameDataTest, MusicTracksLoopWithoutASeam) {
 
 TEST(GameDataBuildTest, TwoRunsWriteTheSameBytes) {
     orvex_test::TempDir dir;
-    orvex_test::ChildResult run = orvex_test::ChildProcess(ORVEX_TEST_GAMEDATA_TOOL, {dir.Path()}).Run();
+    // The second run also writes the effects as loose files, into a folder it has to make.
+    orvex_test::ChildResult run =
+        orvex_test::ChildProcess(ORVEX_TEST_GAMEDATA_TOOL, {dir.Path(), "--effects", dir.Path() + "/loose/effects"})
+            .Run();
     ASSERT_TRUE(run.exited && run.exitCode == 0) << run.err;
+    int effects = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("loose/effects"))) {
+        EXPECT_EQ(ReadAll(entry.path().string()).substr(0, 4), "OggS") << entry.path();
+        ++effects;
+    }
+    EXPECT_EQ(effects, 20);
+    EXPECT_TRUE(dir.Exists("loose/effects/Bombing.ogg"));
     const char* files[] = {"images.Vaq",          "Sound.Vaq",           "glimmora.ico",        "Music/MainLoop1.ogg",
                            "Music/MainLoop2.ogg", "Music/MainLoop3.ogg", "Music/MainLoop4.ogg", "Music/MainLoop5.ogg",
                            "Music/MainLoop6.ogg", "Music/MainLoop7.ogg"};
@@ -408,6 +419,17 @@ TEST(GameDataBuildTest, TwoRunsWriteTheSameBytes) {
     const std::string icon = dir.ReadFile("glimmora.ico");
     ASSERT_GE(icon.size(), 6u);
     EXPECT_EQ(icon.substr(0, 6), std::string("\0\0\1\0\2\0", 6));
+}
+
+TEST(GameDataBuildTest, AnEffectsFolderThatCannotBeMadeFailsWithAMessage) {
+    orvex_test::TempDir dir;
+    ASSERT_TRUE(dir.WriteFile("blocker", "a file where a folder should go"));
+    orvex_test::ChildResult run =
+        orvex_test::ChildProcess(ORVEX_TEST_GAMEDATA_TOOL, {dir.Path(), "--effects", dir.File("blocker/effects")})
+            .Run();
+    ASSERT_TRUE(run.exited);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("blocker/effects"), std::string::npos) << run.err;
 }
 
 } // namespace

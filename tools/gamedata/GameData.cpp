@@ -2,7 +2,8 @@
 // "Music/MainLoop1.ogg" to "MainLoop7.ogg" and "glimmora.ico". The same bytes on every run.
 //   glimmora_data <folder> [--sheet <file.png>] [--preview <file.png>] [--effects <folder>]
 // --sheet writes a contact sheet of every picture, --preview the screens put together from them;
-// --effects writes the effects as loose files too, for listening to them and measuring them.
+// --effects writes the effects as loose files too, for listening to them and measuring them, into a
+// folder made when it is missing.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -74,6 +75,15 @@ int main(int argc, char** argv) {
     }
     std::error_code error;
     std::filesystem::create_directories(folder / "Music", error);
+    // The folder for the loose effects is made as the sheet's and the preview's files are; one that
+    // cannot be made ends the tool before anything is drawn.
+    if (!loose.empty()) {
+        std::filesystem::create_directories(loose, error);
+        if (!std::filesystem::is_directory(loose, error)) {
+            std::fprintf(stderr, "gamedata: the effects folder %s cannot be made\n", loose.c_str());
+            return 1;
+        }
+    }
     if (!OpenFonts()) return 1;
 
     // The music takes longest: each track on a thread of its own while the pictures are drawn.
@@ -81,13 +91,16 @@ int main(int argc, char** argv) {
     for (int track = 1; track <= 7; ++track)
         music.push_back(
             std::async(std::launch::async, [track] { return EncodeOgg(MakeMusic(track), 0.3f, 7000 + track); }));
-    auto effects = std::async(std::launch::async, [loose] {
+    bool looseWritten = true;
+    auto effects = std::async(std::launch::async, [loose, &looseWritten] {
         vyx::VaqWriter package;
         int serial = 100;
         for (const Clip& clip : MakeEffects()) {
             const std::vector<uint8_t> ogg = EncodeOgg(clip, 0.4f, serial++);
             package.AddStored(clip.Name, ogg.data(), ogg.size());
-            if (!loose.empty()) WriteFile((std::filesystem::path(loose) / Utf8Path(clip.Name)).string(), ogg);
+            if (!loose.empty())
+                looseWritten = WriteFile((std::filesystem::path(loose) / Utf8Path(clip.Name)).string(), ogg) &&
+                               looseWritten;
         }
         return package.Bytes();
     });
@@ -110,6 +123,10 @@ int main(int argc, char** argv) {
     CloseFonts();
 
     ok = WriteFile((folder / "Sound.Vaq").string(), effects.get()) && ok;
+    if (!looseWritten) {
+        std::fprintf(stderr, "gamedata: not every effect could be written into %s\n", loose.c_str());
+        ok = false;
+    }
     for (int track = 1; track <= 7; ++track) {
         const std::u16string name = u"Music\\MainLoop" + std::u16string(1, char16_t(u'0' + track)) + u".ogg";
         ok = WriteFile((folder / Utf8Path(name)).string(), music[size_t(track - 1)].get()) && ok;
