@@ -264,4 +264,57 @@ TEST(BoardItems, BannersRunInTurnAndANewGameStartsThemAfresh) {
     EXPECT_EQ(b.Banners[LevelBannerKind].ScaleX, 0);
 }
 
+// Game over: the banner zooms in and holds 3 s over the board; then the board is cleared (fragments and
+// the Bombing sound) and the banner stays 5 s more over an empty board that nothing refills; then a new
+// game starts.
+TEST(BoardItems, GameOverHoldsThreeSecondsThenWaitsFiveOnAnEmptyBoard) {
+    TestBoard b;
+    b.Mode = TimedMode;
+    b.Metrics.TimeBarWidth = 4;
+    vyx::SRand(1);
+    b.StartNewGame();
+    b.Settle();
+    b.StartBanner = b.LevelBanner = false;
+    b.Level = 7;
+    b.Lives = 0;
+    b.TotalScore = 12000;
+    for (int i = 0; i < 100 && !b.GameOver; ++i)
+        b.TickTimeBar();
+    ASSERT_TRUE(b.GameOver);
+    EXPECT_EQ(b.Count(GameSound::GameOver), 1);
+    EXPECT_TRUE(b.MusicStopped);
+
+    for (int i = 0; i < 40 && b.Banners[GameOverKind].Phase == 0; ++i)
+        b.Frame();
+    ASSERT_EQ(b.Banners[GameOverKind].Phase, 1);
+    EXPECT_FLOAT_EQ(b.Banners[GameOverKind].ScaleY, 1.0f);
+    b.Frame(2989); // 2989 ms into the hold: the board is still whole
+    EXPECT_EQ(b.CountCellState(CellEmpty) + b.CountCellState(CellVanishing), 0);
+    EXPECT_EQ(b.Count(GameSound::Bombing), 0);
+    b.Frame(11); // 3000 ms: the board goes, the banner stays at full size
+    EXPECT_EQ(b.Banners[GameOverKind].Phase, 2);
+    EXPECT_EQ(b.Count(GameSound::Bombing), 1);
+    EXPECT_TRUE(b.FragmentsActive);
+    EXPECT_GT(b.Fragments.Count, 0);
+    EXPECT_FLOAT_EQ(b.Banners[GameOverKind].ScaleX, 1.0f);
+
+    // The second wait, frame by frame: the board stays empty and nothing drops in.
+    int64_t waited = 0;
+    while (waited + 11 < 5000) {
+        b.Frame(11);
+        waited += 11;
+        ASSERT_TRUE(b.GameOver) << waited;
+        ASSERT_FALSE(b.DroppingIn) << waited;
+        ASSERT_EQ(b.CountCellState(CellEmpty), 64) << waited;
+    }
+    EXPECT_EQ(b.Level, 7);
+    b.Frame(5000 - waited); // 5000 ms: a new game
+    EXPECT_FALSE(b.GameOver);
+    EXPECT_EQ(b.Level, 1);
+    EXPECT_EQ(b.Lives, 2);
+    EXPECT_EQ(b.TotalScore, 0);
+    EXPECT_EQ(b.Banners[GameOverKind].Phase, 0);
+    EXPECT_EQ(b.Banners[GameOverKind].ScaleX, 0);
+}
+
 } // namespace

@@ -5,21 +5,63 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
+#include <atomic>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 #include <filesystem>
 #include <memory>
 
 #include "Game.h"
+#include "GamePictures.h"
 #include "GameSaveFile.h"
 #include "RenderTestSupport.h"
 #include "app/Timer.h"
+#include "audio/OpenAL.h"
+#include "audio/OpenALDevice.h"
+#include "fixtures/LoopbackServer.h"
 #include "fixtures/TempDir.h"
 #include "foundation/Core.h"
 #include "foundation/Random.h"
+#include "platform/Clock.h"
 #include "render/KRP.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A clock that moves only when a test moves it, taking over from the system's where it stood.
+std::atomic<int64_t> testClock{0};
+int64_t TestClock() {
+    return testClock.load();
+}
+void TestSleep(uint32_t) {}
+
+// The whole back buffer, RGB, rows from the bottom.
+std::vector<uint8_t> ReadFrame() {
+    std::vector<uint8_t> pixels(size_t(800) * 600 * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// The canvas columns [left, right) where two frames differ over the board (from x 258) within the
+// canvas rows [top, bottom); left > right when they are the same there. The panel left of the board
+// shows the level too.
+std::pair<int, int> DifferingColumns(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int top,
+                                     int bottom) {
+    int left = 800, right = -1;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::abs(int(a[i]) - int(b[i])) > 1) {
+            const int x = int(i / 3 % 800), y = 599 - int(i / 3 / 800);
+            if (y < top || y >= bottom || x < 258) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+        }
+    return {left, right};
+}
 
 class GameFlow : public ::testing::Test {
 protected:
@@ -127,6 +169,158 @@ TEST_F(GameFlow, LivesShowAtMostFiveIcons) {
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(!render_test::Near(shown[i], none[i], 4), i < std::min(lives, 5))
                 << lives << " lives, icon " << i;
+    }
+}
+
+// Level 1 shows background 0, level 17 background 16, level 18 background 0 again; a resumed game
+// shows its level's.
+TEST_F(GameFlow, BackgroundsFollowTheLevelInSeventeens) {
+    auto sample = [](vyx::KRP* picture) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        picture->Draw(0, 0, 1, 1);
+        std::vector<render_test::Rgb> points;
+        for (int y = 20; y < 600; y += 113)
+            for (int x = 15; x < 800; x += 97)
+                points.push_back(render_test::ReadCanvasPixel(x, y, 600));
+        return points;
+    };
+    auto same = [](const std::vector<render_test::Rgb>& a, const std::vector<render_test::Rgb>& b) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!render_test::Near(a[i], b[i], 1)) return false;
+        return true;
+    };
+    std::vector<std::vector<render_test::Rgb>> backgrounds;
+    for (int i = 0; i < 17; ++i) {
+        vyx::KRP reference;
+        const std::string name = "bg" + std::to_string(i) + ".KRP";
+        ASSERT_TRUE(game->LoadPicture(&reference, std::u16string(name.begin(), name.end()).c_str())) << name;
+        reference.SetAllVisible(true);
+        backgrounds.push_back(sample(&reference));
+    }
+    for (int i = 0; i < 17; ++i) // the samples tell each background from the next
+        ASSERT_FALSE(same(backgrounds[size_t(i)], backgrounds[size_t((i + 1) % 17)])) << i;
+
+    EXPECT_TRUE(same(sample(game->BackgroundPicture), backgrounds[0])) << "level 1";
+    for (int level = 2; level <= 19; ++level) {
+        game->NextLevel();
+        ASSERT_EQ(game->Level, level);
+        EXPECT_TRUE(same(sample(game->BackgroundPicture), backgrounds[size_t((level - 1) % 17)])) << "level " << level;
+    }
+    Frames(400);
+    ASSERT_TRUE(SaveGameFile(u"Glimmora.Dat", 2, *game, 9, 0.5f, 0.5f));
+    game->StartNewGame();
+    EXPECT_TRUE(same(sample(game->BackgroundPicture), backgrounds[0])) << "new game";
+    game->ResumeSavedGame();
+    EXPECT_EQ(game->Level, 19);
+    EXPECT_TRUE(same(sample(game->BackgroundPicture), backgrounds[1])) << "resumed at level 19";
+}
+
+// The level banner at full size: one digit centred on the board, two and three digits side by side
+// around its centre, and the wider three-digit frame from level 100. Two frames that differ only in one
+// digit of the level differ only inside that digit's place.
+TEST_F(GameFlow, LevelBannerDrawsOneTwoAndThreeDigitsAndTheThreeDigitFrame) {
+    Frames(400); // the board settles
+    testClock = vyx::platform::MonotonicNanoseconds();
+    vyx::platform::SetClockBackend(TestClock, TestSleep);
+    struct ClockBack {
+        ~ClockBack() { vyx::platform::SetClockBackend(nullptr, nullptr); }
+    } clockBack;
+
+    game->StartBanner = game->LevelComplete = game->NoMove = game->GameOver = false;
+    game->LevelBanner = true;
+    for (int i = 0; i < 40 && game->Banners[LevelBannerKind].Phase == 0; ++i) {
+        testClock += 11000000;
+        game->Draw();
+    }
+    ASSERT_EQ(game->Banners[LevelBannerKind].Phase, 1); // held at full size while the clock stands
+    auto frame = [&](int level) {
+        game->Level = level;
+        glClear(GL_COLOR_BUFFER_BIT);
+        game->Draw();
+        EXPECT_TRUE(game->LevelBanner);
+        return ReadFrame();
+    };
+    const int wb = gamepictures::PictureWidth(game->BoardPicture), wd = gamepictures::PictureWidth(game->LevelDigitsPicture);
+    ASSERT_GT(wd, 0);
+    // The banner's rows: its frame's height places it, the digits lie inside.
+    const int hb = gamepictures::PictureHeight(game->BoardPicture);
+    const int top = 40 + (hb - gamepictures::PictureHeight(game->LevelBannerPicture)) / 3;
+    const int bottom = top + std::max(gamepictures::PictureHeight(game->LevelBannerPicture),
+                                      gamepictures::PictureHeight(game->LevelBanner3Picture));
+    const int one = 258 + (wb - wd) / 2, two = 258 + (wb - 2 * wd) / 2, three = 258 + (wb - 3 * wd) / 2;
+    const struct {
+        int a, b;
+        int left; // the digit place they differ in
+    } cases[] = {
+        {7, 8, one},                   // one digit, centred
+        {42, 43, two + wd},            // units of two
+        {42, 52, two},                 // tens of two
+        {100, 101, three + 2 * wd},    // units of three
+        {100, 110, three + wd},        // tens of three
+        {100, 200, three},             // hundreds of three
+    };
+    for (const auto& c : cases) {
+        const auto [left, right] = DifferingColumns(frame(c.a), frame(c.b), top, bottom);
+        EXPECT_LT(left, right) << c.a << " and " << c.b << " draw the same";
+        EXPECT_GE(left, c.left - 1) << c.a << " and " << c.b;
+        EXPECT_LE(right, c.left + wd + 1) << c.a << " and " << c.b;
+    }
+    // From 99 to 100 the frame changes to the three-digit one, placed by its own width.
+    const int w2 = gamepictures::PictureWidth(game->LevelBannerPicture), w3 = gamepictures::PictureWidth(game->LevelBanner3Picture);
+    ASSERT_GT(w3, w2);
+    const auto [left, right] = DifferingColumns(frame(99), frame(100), top, bottom);
+    EXPECT_LE(left, 258 + (wb - w2) / 2 - 1);
+    EXPECT_NEAR(left, 258 + (wb - w3) / 2, 2);
+    EXPECT_NEAR(right, 258 + (wb - w3) / 2 + w3, 2);
+}
+
+// The version notice: an answer naming a newer version opens the upgrade dialog with its sound, and its
+// Cancel closes it with the game going on; an answer of the game's own number opens nothing.
+TEST_F(GameFlow, ANewerVersionOpensTheUpgradeDialogWithItsSoundAndCancelClosesIt) {
+    orvex_test::LoopbackServer server;
+    std::string reason;
+    if (!server.Listen(&reason)) GTEST_SKIP() << reason;
+    // A sound device, so that the dialog's sound plays: the null one where none is set.
+    game.reset();
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+    ASSERT_TRUE(vyx::InitOpenAL(nullptr, nullptr, false));
+    struct AudioBack {
+        std::unique_ptr<Game>& game;
+        ~AudioBack() {
+            game.reset();
+            vyx::CloseOpenAL();
+        }
+    } audioBack{game};
+    for (const int32_t version : {GameVersionNumber, GameVersionNumber + 1}) {
+        SCOPED_TRACE(version);
+        uint8_t number[4];
+        VersionToBytes(version, number);
+        server.Serve({orvex_test::Send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n" +
+                                       std::string(reinterpret_cast<char*>(number), 4))});
+        game.reset();
+        ::setenv("GLIMMORA_UPDATE_HOST", "127.0.0.1", 1);
+        game = std::make_unique<Game>();
+        ::unsetenv("GLIMMORA_UPDATE_HOST");
+        for (int frame = 0; frame < 5000 && !game->UpdateRequestFailed; ++frame) {
+            game->Draw();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(game->UpdateRequestFailed); // the answer was taken
+        server.Finish();
+        if (version == GameVersionNumber) {
+            EXPECT_EQ(game->UpgradeWindow, nullptr);
+            EXPECT_NE(game->Sounds[int(GameSound::Upgrade)].State, vyx::AL_PLAYING);
+            continue;
+        }
+        ASSERT_NE(game->UpgradeWindow, nullptr);
+        EXPECT_EQ(game->Sounds[int(GameSound::Upgrade)].State, vyx::AL_PLAYING);
+        EXPECT_TRUE(game->BlockingDialogOpen());
+        game->OnUpgradeCancel(nullptr);
+        EXPECT_EQ(game->UpgradeWindow, nullptr);
+        EXPECT_FALSE(game->BlockingDialogOpen());
+        game->Update(); // the form goes
+        game->Draw();
+        EXPECT_NE(game->State, vyx::FlowObjectState::Exit);
     }
 }
 
