@@ -15,6 +15,7 @@
 
 #include "GameSaveFile.h"
 #include "fixtures/ChildProcess.h"
+#include "fixtures/LoopbackServer.h"
 #include "fixtures/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +45,8 @@ struct DialogSize {
     int Left() const { return (800 - width) / 2; }
     int Top() const { return (600 - height) / 2; }
 };
-constexpr DialogSize Options{480, 340}, Quit{310, 200}, Mode{310, 220}, GiveUp{310, 200}, Help{420, 540};
+constexpr DialogSize Options{480, 340}, Quit{310, 200}, Mode{310, 220}, GiveUp{310, 200}, Help{420, 540},
+    Upgrade{310, 200};
 
 class GameDialogs : public ::testing::Test {
 protected:
@@ -58,10 +60,12 @@ protected:
         if (game && !window.empty()) Shell("xdotool windowkill " + window + " 2>/dev/null");
     }
 
-    void Start() {
+    void Start(const std::vector<std::pair<std::string, std::string>>& env = {}) {
         window.clear();
         game = std::make_unique<orvex_test::ChildProcess>(bin + "/glimmora");
         game->WorkDir(dir.Path()).Env("ALSOFT_DRIVERS", "null").Env("GLIMMORA_TEST_SEED", "77");
+        for (const auto& [name, value] : env)
+            game->Env(name, value);
         ASSERT_TRUE(game->Start());
         for (int i = 0; i < 100 && window.empty(); ++i) {
             window = Shell("xdotool search --pid " + std::to_string(game->Pid()) +
@@ -92,7 +96,7 @@ protected:
             if (Shell("xdotool search --pid " + std::to_string(game->Pid()) +
                       " --name 'Glimmora V3.12' 2>/dev/null | head -1")
                     .empty()) {
-                game->Wait();
+                ended = game->Wait();
                 window.clear();
                 return true;
             }
@@ -156,6 +160,7 @@ protected:
     std::string bin;
     orvex_test::TempDir dir;
     std::unique_ptr<orvex_test::ChildProcess> game;
+    orvex_test::ChildResult ended;
     std::string window;
 };
 
@@ -247,6 +252,64 @@ TEST_F(GameDialogs, AnswersOfTheGameScreensDialogsReachTheSaveFile) {
     for (const auto& row : saved.Board)
         for (const auto& cell : row)
             EXPECT_NE(cell.State, CellSelected);
+}
+
+// The version notice from the update server: Cancel closes it and the cover goes on; OK asks the shell
+// to open the download page and ends the program with status 0. A stand-in for the shell's opener
+// records what it was asked to open.
+TEST_F(GameDialogs, UpgradeNoticeCancelClosesItAndOkOpensTheDownloadPageAndEnds) {
+    orvex_test::LoopbackServer server;
+    std::string reason;
+    if (!server.Listen(&reason)) GTEST_SKIP() << reason;
+    const std::string shim = dir.Path() + "/shim", opened = dir.Path() + "/opened.txt";
+    fs::create_directory(shim);
+    {
+        std::ofstream script(shim + "/xdg-open");
+        script << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '" << opened << "'; done\n";
+    }
+    fs::permissions(shim + "/xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::vector<std::pair<std::string, std::string>> env = {
+        {"GLIMMORA_UPDATE_HOST", "127.0.0.1"},
+        {"GLIMMORA_HOME_PAGE", "http://home.example/glimmora/"},
+        {"PATH", shim + ":" + (path ? path : "/usr/bin:/bin")}};
+    uint8_t number[4];
+    VersionToBytes(GameVersionNumber + 1, number);
+    const std::string answer =
+        "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n" + std::string(reinterpret_cast<char*>(number), 4);
+
+    server.Serve({orvex_test::Send(answer)});
+    Start(env);
+    EXPECT_NE(server.Finish().find("GET /games/glimmora/GlimmoraInfo.Dat"), std::string::npos);
+    ASSERT_TRUE(Shown(Upgrade));
+    Click(146 + 56, 508 + 22); // the cover's help button under the notice does nothing
+    EXPECT_FALSE(Shown(Help));
+    ClickIn(Upgrade, 168 + 56, 142 + 20); // cancel
+    EXPECT_FALSE(Shown(Upgrade));
+    EXPECT_FALSE(fs::exists(opened));
+    Click(391 + 56, 508 + 22); // the cover answers again: quit, then OK
+    ASSERT_TRUE(Shown(Quit));
+    ClickIn(Quit, 29 + 56, 142 + 20);
+    ASSERT_TRUE(Ended());
+
+    server.Serve({orvex_test::Send(answer)});
+    Start(env);
+    server.Finish();
+    ASSERT_TRUE(Shown(Upgrade));
+    ClickIn(Upgrade, 29 + 56, 142 + 20); // OK
+    ASSERT_TRUE(Ended());
+    EXPECT_TRUE(ended.exited);
+    EXPECT_EQ(ended.exitCode, 0);
+    // The opener runs on its own: its record may come just after the program has gone.
+    for (int i = 0; i < 50 && !fs::exists(opened); ++i)
+        Pause(100);
+    Pause(100);
+    std::ifstream in(opened);
+    std::string line, lines;
+    while (std::getline(in, line))
+        lines += line + "\n";
+    EXPECT_EQ(lines, "http://home.example/games/glimmora/index.htm\n");
+    EXPECT_FALSE(fs::exists(dir.Path() + "/Glimmora.Dat")); // ended on the cover
 }
 
 } // namespace
