@@ -5,6 +5,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/ObjectControl.h"
+#include "foundation/Core.h"
 #include "gui/Form.h"
 #include "gui/GUITheme.h"
 #include "render/Texture.h"
@@ -145,6 +146,30 @@ TEST_F(FormDraw, WithoutThemeTheFrameIsStillDrawn) {
     Draw();
     EXPECT_EQ(Pixel(100, 80), (Rgb{255, 0, 0}));
     EXPECT_EQ(Pixel(39, 80), (Rgb{0, 0, 0}));
+}
+
+// Without any font a caption bar is as high as its corners and shows no text: a form with a caption
+// draws exactly what the same form without one draws.
+TEST_F(FormDraw, WithoutAnyFontTheCaptionIsNotDrawn) {
+    ASSERT_TRUE(gui_test::LoadBuiltTheme());
+    void* saved = GetPointer(GlobalPointerId::DefaultTileFont);
+    SetPointer(GlobalPointerId::DefaultTileFont, nullptr);
+    std::vector<std::vector<Rgb>> shown;
+    for (const char16_t* caption : {u"Title 标题", u""}) {
+        Form* form = new Form(40, 40, 160, 80, caption);
+        form->FrameStyle = Form::CaptionFrame;
+        form->SetColor(0.8f, 0.8f, 0.8f, 1);
+        root->AddObject(form);
+        Draw();
+        std::vector<Rgb> pixels;
+        for (int y = 40; y < 70; ++y)
+            for (int x = 40; x < 200; ++x)
+                pixels.push_back(Pixel(x, y));
+        shown.push_back(pixels);
+        root->Delete(form);
+    }
+    EXPECT_TRUE(shown[0] == shown[1]);
+    SetPointer(GlobalPointerId::DefaultTileFont, saved);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/ObjectControl.h"
+#include "foundation/Core.h"
 #include "gui/GUITheme.h"
 #include "gui/MenuItem.h"
 #include "gui/MenuPage.h"
@@ -112,6 +113,24 @@ TEST_F(MenuDraw, PageIsATranslucentPanel) {
     EXPECT_TRUE(render_test::Near(Pixel(150, 52), Rgb{230, 230, 230}, 2)) << Pixel(150, 52);
     EXPECT_EQ(Pixel(99, 52), (Rgb{0, 0, 0}));
     EXPECT_EQ(Pixel(150, 78), (Rgb{0, 0, 0}));
+}
+
+// Without any font (none of its own and no default one) an item measures its caption as empty text and
+// draws no text: under the pointer its highlight is all it shows.
+TEST_F(MenuDraw, WithoutAnyFontAnItemDrawsNoCaption) {
+    void* saved = GetPointer(GlobalPointerId::DefaultTileFont);
+    SetPointer(GlobalPointerId::DefaultTileFont, nullptr);
+    MenuItem* item = AddItem(u"Open 打开", 10, 10, 0, 0);
+    EXPECT_EQ(item->GetWidth(), 32);
+    EXPECT_EQ(item->GetHeight(), 4);
+    item->Width = 100;
+    item->Height = 20;
+    root->MouseMove(50, 20, MouseNone);
+    Draw(0, 0, 0);
+    for (int y = 11; y < 29; ++y)
+        for (int x = 11; x < 109; ++x)
+            ASSERT_TRUE(render_test::Near(Pixel(x, y), Rgb{61, 128, 223}, 1)) << x << ", " << y << ": " << Pixel(x, y);
+    SetPointer(GlobalPointerId::DefaultTileFont, saved);
 }
 
 } // namespace
