@@ -148,6 +148,15 @@ protected:
         return purple && gold;
     }
 
+    // The dialog shows within a few seconds: for one that opens from an answer the program polls for.
+    bool ShownSoon(const DialogSize& d) {
+        for (int i = 0; i < 50; ++i) {
+            if (Shown(d)) return true;
+            Pause(100);
+        }
+        return false;
+    }
+
     bool ReadSave(SaveRecord& record) {
         const std::string path = dir.Path() + "/Glimmora.Dat";
         std::ifstream in(path, std::ios::binary);
@@ -281,7 +290,7 @@ TEST_F(GameDialogs, UpgradeNoticeCancelClosesItAndOkOpensTheDownloadPageAndEnds)
     server.Serve({orvex_test::Send(answer)});
     Start(env);
     EXPECT_NE(server.Finish().find("GET /games/glimmora/GlimmoraInfo.Dat"), std::string::npos);
-    ASSERT_TRUE(Shown(Upgrade));
+    ASSERT_TRUE(ShownSoon(Upgrade));
     Click(146 + 56, 508 + 22); // the cover's help button under the notice does nothing
     EXPECT_FALSE(Shown(Help));
     ClickIn(Upgrade, 168 + 56, 142 + 20); // cancel
@@ -295,7 +304,7 @@ TEST_F(GameDialogs, UpgradeNoticeCancelClosesItAndOkOpensTheDownloadPageAndEnds)
     server.Serve({orvex_test::Send(answer)});
     Start(env);
     server.Finish();
-    ASSERT_TRUE(Shown(Upgrade));
+    ASSERT_TRUE(ShownSoon(Upgrade));
     ClickIn(Upgrade, 29 + 56, 142 + 20); // OK
     ASSERT_TRUE(Ended());
     EXPECT_TRUE(ended.exited);
