@@ -57,13 +57,13 @@ bool BeyondAscii(const char16_t* text) {
 }
 
 // The file and face index fontconfig gives for the pattern; false when it finds none.
-bool MatchFace(const char16_t* name, bool bold, bool italic, std::string& file, int& index) {
+bool MatchFace(const char16_t* name, bool bold, bool italic, bool chinese, std::string& file, int& index) {
     if (!FcInit()) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     const std::string family = WideToUtf8(name ? name : u"");
     if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    if (BeyondAscii(name)) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    if (chinese || BeyondAscii(name)) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -87,12 +87,12 @@ bool MatchFace(const char16_t* name, bool bold, bool italic, std::string& file, 
 
 } // namespace
 
-FontFace* OpenFontFace(const char16_t* name, int width, int height, bool bold, bool italic) {
+FontFace* OpenFontFace(const char16_t* name, int width, int height, bool bold, bool italic, bool chinese) {
     FT_Library ft = TheLibrary();
     if (!ft || height < 1 || width < 0) return nullptr;
     std::string file;
     int index = 0;
-    if (!MatchFace(name, bold, italic, file, index)) return nullptr;
+    if (!MatchFace(name, bold, italic, chinese, file, index)) return nullptr;
     FT_Face face = nullptr;
     if (FT_New_Face(ft, file.c_str(), index, &face) != 0) return nullptr;
     if (FT_Set_Pixel_Sizes(face, FT_UInt(width), FT_UInt(height)) != 0) {

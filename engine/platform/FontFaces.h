@@ -20,10 +20,10 @@ struct GlyphOutlineMetrics {
 };
 
 // The face whose family best matches name, with a character height of height pixels (width 0: the
-// face's own proportions), bold and italic as asked. A name with characters beyond ASCII is taken as a
-// Chinese family and matched for the Chinese language, since a plain family match would silently give
-// a Latin face. Null when no face can be opened.
-FontFace* OpenFontFace(const char16_t* name, int width, int height, bool bold, bool italic);
+// face's own proportions), bold and italic as asked. With chinese, and for a name with characters beyond
+// ASCII, the face is matched for the Chinese language too: a plain family match would silently give a
+// Latin face for a family that is not installed. Null when no face can be opened.
+FontFace* OpenFontFace(const char16_t* name, int width, int height, bool bold, bool italic, bool chinese = false);
 void CloseFontFace(FontFace* face);
 
 // The grey image of ch: BlackBoxY rows of BlackBoxX values 0..64, every row padded to a multiple of 4

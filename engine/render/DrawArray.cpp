@@ -76,13 +76,15 @@ void DrawArray::Init(GLenum usage, DrawArrayFormat format, bool allocate) {
                 u"保证程序正常。");
     }
 
-    // A batch whose block would not fit an int holds no vertices rather than a wrapped size.
+    // A batch whose block would not fit an int is refused: it holds no vertices, so nothing draws
+    // outside its block.
     int64_t perVertex = 0;
     for (DrawArrayLayout l : {VertexLayout(format), TexCoordLayout(format), ColorLayout(format), NormalLayout(format),
                               SecondaryColorLayout(format), FogCoordLayout(format), IndexLayout(format)})
         perVertex += int64_t(l.Components) * GLTypeSize(l.Type);
-    int64_t wanted = perVertex * vertexCount;
-    int count = wanted > INT32_MAX ? 0 : vertexCount;
+    const int64_t wanted = perVertex * vertexCount;
+    if (wanted > INT32_MAX) vertexCount = 0;
+    const int count = vertexCount;
 
     const bool inBuffer = useBufferObject;
     int offset = 0;
@@ -116,6 +118,7 @@ void DrawArray::Init(GLenum usage, DrawArrayFormat format, bool allocate) {
 
     if (!useBufferObject) {
         block = std::calloc(1, totalBytes > 0 ? size_t(totalBytes) : 1);
+        if (!block) vertexCount = 0; // no memory: nothing to draw from
         return;
     }
     this->usage = usage;

@@ -21,11 +21,11 @@ struct FontUnitListLifetime {
 } fontUnitListLifetime;
 } // namespace
 
-FontUnit::FontUnit(const char16_t* name, int width, int height, bool bold, bool italic)
-    : Name(name), Width(width), Height(height), Bold(bold), Italic(italic) {
+FontUnit::FontUnit(const char16_t* name, int width, int height, bool bold, bool italic, bool chinese)
+    : Name(name), Width(width), Height(height), Bold(bold), Italic(italic), Chinese(chinese) {
     LineHeight = platform::FontDpiY * Height / 72;
     VOffset = (LineHeight - Height) / 2;
-    Face = platform::OpenFontFace(name, width, height, bold, italic);
+    Face = platform::OpenFontFace(name, width, height, bold, italic, chinese);
     Glyphs = static_cast<CharBitmap**>(std::calloc(GlyphCount, sizeof(CharBitmap*)));
     if (Height > 0) {
         BufferSize = Height * Height;
@@ -77,25 +77,26 @@ CharBitmap* FontUnit::GetCharBitmap(char16_t ch) {
     return bitmap;
 }
 
-FontUnit* CreateFontUnit(const char16_t* name, int width, int height, bool bold, bool italic) {
+FontUnit* CreateFontUnit(const char16_t* name, int width, int height, bool bold, bool italic, bool chinese) {
     ObjectList<FontUnit>& list = FontUnitList();
     const String key(name);
     FontUnit** units = list.Items;
     for (int i = int(list.Count) - 1; i >= 0; --i) {
         FontUnit* unit = units[i];
         if (unit->Name.Compare(key) == 0 && unit->Height == height && unit->Width == width && unit->Bold == bold &&
-            unit->Italic == italic) {
+            unit->Italic == italic && unit->Chinese == chinese) {
             ++unit->RefCount;
             return unit;
         }
     }
-    auto* unit = new FontUnit(name, width, height, bold, italic);
+    auto* unit = new FontUnit(name, width, height, bold, italic, chinese);
     list.Add(unit);
     return unit;
 }
 
-FontUnit* CreateFontUnitFromFont(const Font& font) {
-    return CreateFontUnit(font.GetName().Text(), font.GetWidth(), font.GetHeight(), font.GetBold(), font.GetItalic());
+FontUnit* CreateFontUnitFromFont(const Font& font, bool chinese) {
+    return CreateFontUnit(font.GetName().Text(), font.GetWidth(), font.GetHeight(), font.GetBold(), font.GetItalic(),
+                          chinese);
 }
 
 void ReleaseFontUnit(FontUnit* unit) {

@@ -31,7 +31,8 @@ class FontUnit : public _Object {
 public:
     // An empty unit without a face (lists make their new elements this way).
     FontUnit() = default;
-    FontUnit(const char16_t* name, int width, int height, bool bold, bool italic);
+    // chinese: the face has to cover Chinese whatever its name (a font's CJK unit).
+    FontUnit(const char16_t* name, int width, int height, bool bold, bool italic, bool chinese = false);
     ~FontUnit() override;
     FontUnit(const FontUnit&) = delete;
     FontUnit& operator=(const FontUnit&) = delete;
@@ -51,14 +52,16 @@ public:
     int32_t VOffset = 0;
     int32_t Width = 0, Height = 0;
     bool Bold = false, Italic = false;
+    bool Chinese = false;
     int32_t RefCount = 1;
 };
 
 // Every live unit of the process.
 ObjectList<FontUnit>& FontUnitList();
 
-FontUnit* CreateFontUnit(const char16_t* name, int width, int height, bool bold, bool italic);
-FontUnit* CreateFontUnitFromFont(const Font& font);
+// Units are shared by face name, size, style and whether they must cover Chinese.
+FontUnit* CreateFontUnit(const char16_t* name, int width, int height, bool bold, bool italic, bool chinese = false);
+FontUnit* CreateFontUnitFromFont(const Font& font, bool chinese = false);
 // One reference fewer; the last one removes the unit from the list and deletes it.
 void ReleaseFontUnit(FontUnit* unit);
 // Deletes every unit.

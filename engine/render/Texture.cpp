@@ -187,8 +187,9 @@ bool Texture2D::Create(const void* pixels, int w, int h, uint32_t pixelFormat, u
     glGetError();
     // GL_BGR and GL_BGRA are pixel formats only: the texture holds them as RGB and RGBA.
     const GLint internal = GLint(UsableInternalFormat(internalFormat));
+    GLint mipmapError = 0; // GLU reports what it refuses itself, without a GL error
     if (pixels && (mipmaps || !AutoMipmapAvailable)) {
-        gluBuild2DMipmaps(target, internal, w, h, pixelFormat, GL_UNSIGNED_BYTE, pixels);
+        mipmapError = gluBuild2DMipmaps(target, internal, w, h, pixelFormat, GL_UNSIGNED_BYTE, pixels);
     } else if (!pixels && GpuVendor == GpuSciTech && w > 0 && h > 0) {
         // This driver does not take a null pointer: any block of the right size will do.
         void* blank = std::calloc(size_t(w) * size_t(h), 1);
@@ -197,7 +198,8 @@ bool Texture2D::Create(const void* pixels, int w, int h, uint32_t pixelFormat, u
     } else {
         glTexImage2D(target, 0, internal, w, h, 0, pixelFormat, GL_UNSIGNED_BYTE, pixels);
     }
-    const GLenum error = glGetError();
+    GLenum error = glGetError();
+    if (error == GL_NO_ERROR) error = GLenum(mipmapError);
     if (error != GL_NO_ERROR) {
         PutError(u"创建贴图出错,GL_ERROR=0x%04X", unsigned(error));
         return false;

@@ -60,11 +60,13 @@ TileObject* TileFont::GetCharTile(char16_t ch) {
     }
     if (!Atlas) return nullptr;
     GlyphNode* node = nullptr;
-    if (count < maxCount) {
+    if (count < maxCount && int(Atlas->FreeCount) > 0) {
         TileObject* tile = Atlas->Add(entry.Image, entry.PixelFormat, -1, -1);
         if (!tile) return nullptr;
         node = Add(ch, tile);
     } else {
+        // The list is full, or the atlas is (a capacity raised above its cells): the least recently
+        // used glyph gives up its cell.
         node = tail;
         if (!node) return nullptr;
         glyphs[node->Key].State = GlyphUnseen;
@@ -135,7 +137,7 @@ float TileFont::GetStringWidth(const char16_t* text, int n) {
 
 WinFont::WinFont(const Font& latin, const Font& cjk, TileData* atlas, int capacity) : TileFont(atlas, capacity) {
     LatinUnit = CreateFontUnitFromFont(latin);
-    CJKUnit = CreateFontUnitFromFont(cjk);
+    CJKUnit = CreateFontUnitFromFont(cjk, true);
     charWidth = CJKUnit->Width ? CJKUnit->Width : CJKUnit->Height;
     charHeight = CJKUnit->Height;
     lineGap = CJKUnit->VOffset;

@@ -433,4 +433,26 @@ TEST_F(DrawArrayTest, BatchesAboveSixteenMegabytesAreReportedAndStillMade) {
     EXPECT_TRUE(log.Errors().empty());
 }
 
+// 90 000 000 points of 24 bytes need more bytes than the batch can count: the batch is refused with
+// the size line and holds nothing, so drawing it reads nothing outside its block.
+TEST_F(DrawArrayTest, BatchesBeyondTheirByteCountAreRefused) {
+    for (const Store& store : Stores) {
+        SCOPED_TRACE(store.name);
+        log.Clear();
+        Clear();
+        DrawArray huge(store.usage, GL_POINTS, 90000000, DrawVertex3d | DrawColor3f);
+        EXPECT_EQ(log.Errors(),
+                  (std::vector<std::string>{"DrawArrays缓冲区超过了16MB，在一些显卡上可能直接造成程序崩溃！"}));
+        EXPECT_EQ(huge.VertexCount(), 0);
+        EXPECT_EQ(huge.TotalBytes(), 0);
+        glPointSize(4);
+        huge.Draw();
+        huge.Draw(0, 90000000);
+        huge.Draw(10, 0);
+        glPointSize(1);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(Pixel(0, 0), (Rgb{0, 0, 0}));
+    }
+}
+
 } // namespace

@@ -202,3 +202,25 @@ TEST_F(TextureTest, FiltersAnisotropyAndRefusedPictures) {
     EXPECT_EQ(int(atlas.Width), 256);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+
+// Mipmaps that GLU refuses to build fail Create like any failed upload, though no GL error is set.
+TEST_F(TextureTest, MipmapsThatCannotBeBuiltFailCreate) {
+    render_test::LogCapture log;
+    const uint8_t pixels[64] = {};
+    struct Case {
+        int w, h;
+        uint32_t pixelFormat;
+    };
+    const Case cases[] = {{0, 4, GL_RGBA}, {4, 0, GL_RGBA}, {4, 4, 0x1234}};
+    for (const Case& c : cases) {
+        log.Clear();
+        Texture2D texture;
+        EXPECT_FALSE(texture.Create(pixels, c.w, c.h, c.pixelFormat, GL_RGBA, true)) << c.w << "x" << c.h;
+        EXPECT_EQ(int(texture.Width), 0);
+        EXPECT_EQ(texture.quad, nullptr);
+        EXPECT_EQ(log.Count("创建贴图出错,GL_ERROR=0x"), 1) << log.Dump();
+    }
+    Texture2D good;
+    EXPECT_TRUE(good.Create(pixels, 4, 4, GL_RGBA, GL_RGBA, true));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}

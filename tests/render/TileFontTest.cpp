@@ -196,3 +196,52 @@ TEST_F(TileFontTest, AtlasCellsFillFromTheEndAndRefuseStrangers) {
     EXPECT_EQ(zero.Add(cell.data(), GL_ALPHA, -1, -1), nullptr);
     OpenGLCapability.MaxTextureSize = saved;
 }
+
+// A capacity raised above the atlas's cells: once the cells are taken, the least recently used glyph
+// gives up its cell, so every letter is drawn in turn and none vanishes.
+TEST_F(TileFontTest, CapacityAboveTheAtlasReusesItsCells) {
+    render_test::LogCapture log;
+    TileFont* roomy = CreateTileFont(cjk, latin, 200);
+    TileFont* tight = CreateTileFont(cjk, latin, 4);
+    ASSERT_EQ(int(tight->Atlas->MaxCount), 4);
+    tight->MaxCount = 100;
+    const char16_t* letters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int round = 0; round < 2; ++round) {
+        for (const char16_t* p = letters; *p; ++p) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            roomy->DrawChar(2, 2, *p);
+            const std::vector<Rgb> expected = Band(0, 24);
+            ASSERT_GT(Ink(expected), 3) << char(*p);
+            glClear(GL_COLOR_BUFFER_BIT);
+            tight->DrawChar(2, 2, *p);
+            EXPECT_EQ(Band(0, 24), expected) << char(*p) << " in round " << round;
+        }
+    }
+    glClear(GL_COLOR_BUFFER_BIT);
+    roomy->DrawString(2, 2, letters, -1);
+    const std::vector<Rgb> expected = Band(0, 24);
+    glClear(GL_COLOR_BUFFER_BIT);
+    tight->DrawString(2, 2, letters, -1);
+    EXPECT_EQ(Band(0, 24), expected);
+    EXPECT_EQ(int(tight->Count), 4);
+    EXPECT_EQ(int(tight->Atlas->Count), 4);
+    EXPECT_EQ(tight->Head()->Key, u'Z');
+    EXPECT_TRUE(log.Lines().empty()) << log.Dump();
+    delete roomy;
+    delete tight;
+}
+
+// The CJK font asks for a face that covers Chinese, whether its name is in Latin letters or not.
+TEST_F(TileFontTest, ChineseTextDrawsWhateverTheFaceName) {
+    for (const char16_t* name : {u"SimHei", u"黑体"}) {
+        Font face;
+        face.Name = name;
+        face.Height = 14;
+        TileFont* font = CreateTileFont(face, latin, 16);
+        glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_NE(font->GetCharTile(u'游'), nullptr);
+        font->DrawString(2, 2, u"游戏", -1);
+        EXPECT_GT(Ink(Band(0, 24)), 30);
+        delete font;
+    }
+}

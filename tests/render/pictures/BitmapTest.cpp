@@ -136,6 +136,26 @@ TEST(BitmapTest, FontUnitsAreSharedAndRenderLatinAndChinese) {
     EXPECT_EQ(int(FontUnitList().Count), 0);
 }
 
+// A unit that must cover Chinese is matched for Chinese whether its face name is in Latin letters or
+// not; it is not shared with a plain unit of the same name.
+TEST(BitmapTest, ChineseUnitsDrawChineseWhateverTheFaceName) {
+    for (const char16_t* name : {u"SimHei", u"黑体"}) {
+        FontUnit* unit = CreateFontUnit(name, 0, 14, false, false, true);
+        CharBitmap* you = unit->GetCharBitmap(u'游');
+        ASSERT_NE(you, nullptr);
+        EXPECT_GE(you->Width, 9);
+        EXPECT_GE(you->AdvanceX, 13);
+        FontUnit* plain = CreateFontUnit(name, 0, 14, false, false);
+        EXPECT_NE(plain, unit);
+        EXPECT_EQ(CreateFontUnit(name, 0, 14, false, false, true), unit);
+        EXPECT_EQ(unit->RefCount, 2);
+        ReleaseFontUnit(unit);
+        ReleaseFontUnit(unit);
+        ReleaseFontUnit(plain);
+    }
+    EXPECT_EQ(int(FontUnitList().Count), 0);
+}
+
 // The unit list outlives every other static: units still alive when the program ends are deleted
 // after the rest of the process has shut down, and their glyphs must still be freed cleanly.
 TEST(BitmapTest, UnitsStillAliveAtExitCloseCleanly) {
