@@ -2,17 +2,16 @@
 // (the board cells, level, lives, score, popups, buttons, the turning glow), as a careful programmer
 // writing exactly these screens in plain OpenGL would:
 // - every layer of every picture the two screens show is read once from the game's package and packed
-//   into a few 2048 x 2048 RGBA textures (pages), each image with a one-texel edge that repeats its outer
-//   texels, or is empty where the game's own textures end in empty padding, so that filtering at the
-//   edges gives what the game's textures give;
-// - the pictures drawn off the pixel grid (the turning glow, the score digits at half pixels, the popup
-//   digits as they rise, the gems as they swap and shrink) are packed cut where the engine cuts its
-//   pictures, each piece with its own edge, because filtering across those cuts differs from filtering
-//   over a whole image;
+//   into a few 2048 x 2048 RGBA textures (pages), as the tiles the engine cuts it into (powers of two,
+//   the last one of a row or column partly used), leaving out the tiles with nothing to show, so that the
+//   empty middles of frames and glows cost nothing; each tile has a one-texel edge that repeats its outer
+//   texels, or is empty where the game's texture of that tile ends in empty padding, so that filtering
+//   wherever a picture is drawn off the pixel grid (the turning glow, the score digits at half pixels)
+//   gives what the game's textures give;
 // - each frame the quads of everything drawn are written into one interleaved client array (position,
 //   texture coordinate, colour), in the game's drawing order, and drawn with one glDrawArrays for every
-//   run of quads that share a page and a blend mode; the texture is bound and the blend function set
-//   only when they change.
+//   run of quads that share a page and a blend mode (opaque pictures without blending, as the game draws
+//   them); the texture is bound and the blending set only when they change.
 #include "GameScene.h"
 
 #include <GL/glew.h>
@@ -212,20 +211,9 @@ bool Transparent(const uint8_t* pixels, int layerWidth, int colorType, int x, in
     return true;
 }
 
-// Packs a layer whole, or cut where the engine cuts it.
-void PackLayer(Atlas& atlas, HandLayer& layer, const uint8_t* pixels, bool cut) {
+// Packs a layer as the tiles the engine cuts it into, leaving out the tiles with nothing to show.
+void PackLayer(Atlas& atlas, HandLayer& layer, const uint8_t* pixels) {
     const std::vector<int> across = Cuts(layer.Width), down = Cuts(layer.Height);
-    if (!cut) {
-        if (Transparent(pixels, layer.Width, layer.ColorType, 0, 0, layer.Width, layer.Height)) return;
-        int coveredX = 0, coveredY = 0;
-        for (int w : across)
-            coveredX += w;
-        for (int h : down)
-            coveredY += h;
-        layer.Pieces.push_back(atlas.Add(pixels, layer.Width, layer.ColorType, 0, 0, layer.Width, layer.Height,
-                                         coveredX > layer.Width, coveredY > layer.Height));
-        return;
-    }
     for (int top = 0, j = 0; j < int(down.size()); top += down[size_t(j)], ++j)
         for (int left = 0, i = 0; i < int(across.size()); left += across[size_t(i)], ++i) {
             const int w = std::min(across[size_t(i)], layer.Width - left);
@@ -236,7 +224,7 @@ void PackLayer(Atlas& atlas, HandLayer& layer, const uint8_t* pixels, bool cut) 
         }
 }
 
-bool LoadPicture(vyx::VAQ* package, const char16_t* member, Atlas& atlas, HandPicture& picture, bool cut = false) {
+bool LoadPicture(vyx::VAQ* package, const char16_t* member, Atlas& atlas, HandPicture& picture) {
     if (!package) return false;
     std::unique_ptr<vyx::Stream> stream(package->LoadFile(member, false));
     vyx::TDFNode root;
@@ -263,7 +251,7 @@ bool LoadPicture(vyx::VAQ* package, const char16_t* member, Atlas& atlas, HandPi
         layer.ColorType = data.ColorType;
         layer.Blend = data.BlendMode;
         layer.BlendOn = data.BlendEnabled;
-        if (data.Pixels && layer.Width > 0 && layer.Height > 0) PackLayer(atlas, layer, data.Pixels, cut);
+        if (data.Pixels && layer.Width > 0 && layer.Height > 0) PackLayer(atlas, layer, data.Pixels);
     }
     return true;
 }
@@ -319,12 +307,12 @@ public:
         ok = LoadPicture(p, u"框子.KRP", atlas, frame) && ok;
         ok = LoadPicture(p, u"棋盘.KRP", atlas, board) && ok;
         ok = LoadTexture(p, u"进度条.TEX", atlas, timeBar) && ok;
-        ok = LoadPicture(p, u"Glimmora.KRP", atlas, gem, true) && ok;
+        ok = LoadPicture(p, u"Glimmora.KRP", atlas, gem) && ok;
         ok = LoadPicture(p, u"选中边框.KRP", atlas, selection) && ok;
-        ok = LoadPicture(p, u"数字（大）.KRP", atlas, bigDigits, true) && ok;
-        ok = LoadPicture(p, u"数字.KRP", atlas, digits, true) && ok;
+        ok = LoadPicture(p, u"数字（大）.KRP", atlas, bigDigits) && ok;
+        ok = LoadPicture(p, u"数字.KRP", atlas, digits) && ok;
         ok = LoadPicture(p, u"封面.krp", atlas, cover) && ok;
-        ok = LoadPicture(p, u"Glimmora发光.KRP", atlas, glow, true) && ok;
+        ok = LoadPicture(p, u"Glimmora发光.KRP", atlas, glow) && ok;
         ok = LoadPicture(p, u"封面按钮.KRP", atlas, coverButtons) && ok;
         if (!ok) return false;
         // The time bar's own look: translucent.
@@ -505,10 +493,10 @@ private:
         Corners(layer, piece, at);
     }
 
-    // An opaque layer without blending draws as blending mode 1 at full alpha.
+    // Blend 0: the layer is drawn without blending.
     void Corners(const HandLayer& layer, const Piece& piece, const float at[8]) {
-        const int blend = layer.BlendOn ? layer.Blend : 1;
-        const float a = layer.BlendOn ? layer.Colour[3] : 1.0f;
+        const int blend = layer.BlendOn ? layer.Blend : 0;
+        const float a = layer.Colour[3];
         if (runs.empty() || runs.back().Page != piece.Page || runs.back().Blend != blend)
             runs.push_back({piece.Page, blend, int(vertices.size()), 0});
         const float uv[8] = {piece.U0, piece.V0, piece.U1, piece.V0, piece.U1, piece.V1, piece.U0, piece.V1};
@@ -519,7 +507,7 @@ private:
     }
 
     void Send() {
-        static const GLenum factors[9][2] = {{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+        static const GLenum factors[9][2] = {{GL_ONE, GL_ZERO},
                                              {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
                                              {GL_ONE, GL_ZERO},
                                              {GL_ZERO, GL_ONE},
@@ -537,13 +525,16 @@ private:
         glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->U);
         glColorPointer(4, GL_FLOAT, sizeof(Vertex), &v->R);
         glEnable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
         int page = -1, blend = -1;
         for (const Run& run : runs) {
             if (run.Page != page) glBindTexture(GL_TEXTURE_2D, pages[size_t(page = run.Page)]);
             if (run.Blend != blend) {
+                if (run.Blend == 0)
+                    glDisable(GL_BLEND);
+                else if (blend <= 0)
+                    glEnable(GL_BLEND);
                 blend = run.Blend;
-                glBlendFunc(factors[blend][0], factors[blend][1]);
+                if (blend != 0) glBlendFunc(factors[blend][0], factors[blend][1]);
             }
             glDrawArrays(GL_QUADS, run.First, run.Count);
         }
