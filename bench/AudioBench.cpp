@@ -1,5 +1,6 @@
-// Speed of the Ogg Vorbis decoder plug-in against real time, and the processor time the music thread
-// takes while it streams (on OpenAL Soft's null backend).
+// Speed of the Ogg Vorbis decoder plug-in against real time, the processor time the music thread
+// takes while it streams, and how long stopping the music holds its caller (on OpenAL Soft's null
+// backend).
 #include "AudioTestSupport.h"
 
 #include "audio/AudioPlayer.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,5 +126,52 @@ void BM_MusicThreadCpu(benchmark::State& state) {
     CloseOpenAL();
 }
 BENCHMARK(BM_MusicThreadCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Wall time of Stop on playing music, the main loop's stall at every music change: stopped after a
+// play time that falls anywhere in the thread's refill interval. stop_ms is the mean of the stops,
+// stop_ms_max the longest (on a busy machine mostly the wait for the woken thread to be scheduled).
+void BM_MusicStop(benchmark::State& state) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("ALSOFT_LOGLEVEL", "0", 1);
+    if (!InitOpenAL(nullptr, nullptr, false)) {
+        state.SkipWithError("OpenAL did not start");
+        return;
+    }
+    if (!VorbisDecoder()) {
+        CloseOpenAL();
+        state.SkipWithError("no Audio.VorbisOGG plug-in");
+        return;
+    }
+    AudioPlayer player;
+    MemStream stream;
+    stream.Write(MusicFile().data(), int(MusicFile().size()));
+    stream.Position = 0;
+    if (!player.Load(&stream, AudioFileVorbisOGG)) {
+        CloseOpenAL();
+        state.SkipWithError("the player did not load the music");
+        return;
+    }
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> playMs(150, 260);
+    double longest = 0, total = 0;
+    int stops = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        player.Play(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(playMs(random)));
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        player.Stop();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        longest = ms > longest ? ms : longest;
+        total += ms;
+        ++stops;
+    }
+    state.counters["stop_ms"] = stops ? total / stops : 0;
+    state.counters["stop_ms_max"] = longest;
+    player.Close();
+    CloseOpenAL();
+}
+BENCHMARK(BM_MusicStop)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

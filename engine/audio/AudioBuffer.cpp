@@ -5,12 +5,24 @@
 #include "foundation/MemStream.h"
 #include "foundation/Stream.h"
 
+#include <atomic>
 #include <cstdlib>
-#include <limits>
 
 namespace vyx {
 
 namespace {
+
+// Decoded bytes held by every Ok buffer; buffers may be loaded on any thread.
+std::atomic<int64_t> totalBytes{0};
+
+// Takes bytes from what the buffers may still hold; false, nothing taken, when they do not fit.
+bool Reserve(int64_t bytes) {
+    int64_t held = totalBytes.load();
+    do {
+        if (bytes > AudioBufferTotalLimitBytes - held) return false;
+    } while (!totalBytes.compare_exchange_weak(held, held + bytes));
+    return true;
+}
 
 void DeleteBuffer(uint32_t& index) {
     if (alDeleteBuffers) {
@@ -22,7 +34,9 @@ void DeleteBuffer(uint32_t& index) {
 }
 
 // Decodes the file through its type's plug-in into the buffer; the seconds of sound, 0 on failure.
-double Decode(uint32_t buffer, int32_t type, const void* data, int size) {
+// *pcmBytes gets the decoded bytes now counted in totalBytes.
+double Decode(uint32_t buffer, int32_t type, const void* data, int size, int64_t* pcmBytes) {
+    *pcmBytes = 0;
     AudioPlugInInterface* table = GetAudioInterface(String(AudioPlugInNameTable[type]));
     if (!table || !table->Load) return 0;
     int32_t format = 0, pcmSize = 0, frequency = 0;
@@ -34,6 +48,12 @@ double Decode(uint32_t buffer, int32_t type, const void* data, int size) {
         if (table->Unload) table->Unload(format, pcm, pcmSize, frequency);
         return 0;
     }
+    if (!Reserve(pcmSize)) {
+        PutError(u"声音解码后有%d字节，已载入的声音合计将超过%lld字节，不载入！", pcmSize,
+                 (long long)AudioBufferTotalLimitBytes);
+        if (table->Unload) table->Unload(format, pcm, pcmSize, frequency);
+        return 0;
+    }
     const char16_t* error;
     {
         AudioLock lock;
@@ -41,7 +61,11 @@ double Decode(uint32_t buffer, int32_t type, const void* data, int size) {
         error = CheckALError(__FILE__, __LINE__);
     }
     if (table->Unload) table->Unload(format, pcm, pcmSize, frequency);
-    if (error) return 0;
+    if (error) {
+        totalBytes -= pcmSize;
+        return 0;
+    }
+    *pcmBytes = pcmSize;
     return double(AudioTime(uint32_t(pcmSize), format, frequency));
 }
 
@@ -59,6 +83,12 @@ void AudioBuffer::Clear() {
     if (Ok) DeleteBuffer(Index);
     Ok = false;
     Length = 0;
+    totalBytes -= pcmBytes_;
+    pcmBytes_ = 0;
+}
+
+int64_t AudioBuffer::TotalBytes() {
+    return totalBytes.load();
 }
 
 bool AudioBuffer::Load(const void* data, int size, int32_t type) {
@@ -77,9 +107,11 @@ bool AudioBuffer::Load(const void* data, int size, int32_t type) {
         DeleteBuffer(Index);
         return false;
     }
-    Length = Decode(Index, type, data, size);
+    Length = Decode(Index, type, data, size, &pcmBytes_);
     Size = size;
     if (Length == 0) {
+        totalBytes -= pcmBytes_;
+        pcmBytes_ = 0;
         DeleteBuffer(Index);
         return false;
     }
@@ -96,7 +128,7 @@ bool AudioBuffer::Load(Stream* stream, int32_t type) {
     }
     if (!stream) return false;
     const int64_t size = stream->Size;
-    if (size <= 0 || size > std::numeric_limits<int32_t>::max()) {
+    if (!AudioFileSizeFits(size)) {
         Clear();
         return false;
     }
@@ -120,7 +152,7 @@ bool AudioBuffer::Load(const char16_t* fileName, int32_t type) {
         return false;
     }
     MemStream file;
-    file.LoadFromFile(fileName);
+    file.LoadFromFile(fileName, AudioFileLimitBytes);
     file.Position = 0;
     return Load(&file, fileType);
 }

@@ -9,6 +9,11 @@ namespace vyx {
 
 class Stream;
 
+// All buffers together hold at most this much decoded sound (as much as one whole-file load may
+// decode; the game's own effects take a few MB): a sound that would pass it is refused with a log
+// line before OpenAL copies it.
+constexpr int64_t AudioBufferTotalLimitBytes = int64_t(AudioLoadLimitBytes);
+
 class AudioBuffer {
 public:
     explicit AudioBuffer(const char16_t* fileName = nullptr, int32_t type = AudioFileNone);
@@ -28,6 +33,12 @@ public:
     uint32_t Index = 0; // the OpenAL buffer name
     double Length = 0;  // seconds
     int32_t Size = 0;   // bytes of the encoded file it was decoded from
+
+    // Decoded bytes all Ok buffers hold together.
+    static int64_t TotalBytes();
+
+private:
+    int64_t pcmBytes_ = 0; // its share of TotalBytes
 };
 
 } // namespace vyx

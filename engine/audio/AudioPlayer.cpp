@@ -74,7 +74,7 @@ bool AudioPlayer::Load(Stream* stream, int32_t type) {
         return false;
     }
     const int64_t size = stream->Size;
-    if (size <= 0 || size > std::numeric_limits<int32_t>::max()) return false;
+    if (!AudioFileSizeFits(size)) return false;
     Lock();
     FileData = static_cast<uint8_t*>(std::malloc(size_t(size)));
     int got = FileData ? stream->Read(FileData, int(size)) : 0;
@@ -98,7 +98,7 @@ bool AudioPlayer::Load(const char16_t* fileName, int32_t type) {
     }
     const int32_t streamType = type >= AudioFileWav && type <= AudioFileVorbisOGG ? type : AudioFileVorbisOGG;
     MemStream file;
-    file.LoadFromFile(fileName);
+    file.LoadFromFile(fileName, AudioFileLimitBytes);
     file.Position = 0;
     return Load(&file, streamType);
 }
@@ -285,15 +285,19 @@ void AudioPlayer::Execute() {
             Unlock();
             return;
         }
-        const uint32_t sleepMs = uint32_t(RefillInterval * 1000);
+        const double interval = RefillInterval;
         Unlock();
-        Sleep(sleepMs);
+        // Sleeps the refill interval (whole milliseconds), unless Stop wakes it first.
+        wake_.Acquire(interval);
     }
 }
 
 void AudioPlayer::StartThread() {
-    // A body that has ended is joined before the thread starts again.
+    // A body that has ended is joined before the thread starts again; a wake it left unused would
+    // cut the new thread's first wait short.
     Thread::Wait(0);
+    while (wake_.TryAcquire()) {
+    }
     Start(ThreadPriorityNormal);
 }
 
@@ -315,6 +319,7 @@ void AudioPlayer::Stop() {
     if (state_ != AudioPlayerIdle) {
         if (state_ == AudioPlayerPaused) Thread::Resume();
         state_ = AudioPlayerStopRequested;
+        wake_.Release();
     }
     Unlock();
     Thread::Wait(0);

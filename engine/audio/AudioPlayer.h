@@ -1,10 +1,12 @@
 // Streams one compressed music file on its own thread: the encoded file stays in memory, a tenth of a
-// second is decoded at a time and three OpenAL buffers stay queued on the player's source.
+// second is decoded at a time and three OpenAL buffers stay queued on the player's source. Between
+// refills the thread waits on an event that Stop raises, so a stop never waits out the interval.
 #pragma once
 
 #include "audio/AudioPlugIns.h"
 #include "audio/AudioSource.h"
 #include "foundation/Property.h"
+#include "foundation/Semaphore.h"
 #include "foundation/Thread.h"
 
 #include <cstdint>
@@ -113,6 +115,8 @@ private:
     bool haveBuffers_ = false;
     double totalTime_ = 0;
     double RefillInterval = 0.1;
+    // Raised by Stop: ends the thread's wait between two refills at once.
+    Semaphore wake_{0, 1};
 };
 
 } // namespace vyx

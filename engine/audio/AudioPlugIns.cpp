@@ -1,5 +1,6 @@
 #include "audio/AudioPlugIns.h"
 
+#include "foundation/Log.h"
 #include "foundation/PlugInManager.h"
 
 namespace vyx {
@@ -34,6 +35,15 @@ void ReleaseAudioPlugIns() {
     }
     index.Clear();
     releaseRegistered = false;
+}
+
+bool AudioFileSizeFits(int64_t size) {
+    if (size > AudioFileLimitBytes) {
+        PutError(u"音频数据有%lld字节，超过可整个读入的%lld字节，不读入！", (long long)size,
+                 (long long)AudioFileLimitBytes);
+        return false;
+    }
+    return size > 0;
 }
 
 AudioFileType AudioFileTypeOf(const char16_t* fileName, int32_t type) {

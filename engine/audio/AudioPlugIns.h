@@ -27,6 +27,12 @@ AudioPlugInInterface* GetAudioInterface(const String& name);
 // The exit callback: unloads every entry's plug-in, last first, then clears the index.
 void ReleaseAudioPlugIns();
 
+// An encoded sound or music file reaches a decoder whole, with a 32-bit size: a larger one is refused
+// before anything of it is read.
+constexpr int64_t AudioFileLimitBytes = INT32_MAX;
+// True for 1..AudioFileLimitBytes bytes; a larger size is refused with a log line, an empty one quietly.
+bool AudioFileSizeFits(int64_t size);
+
 // A type outside 1..2 taken from the file name's extension (".ogg" 2, ".wav" 1, after lower-casing);
 // 0 when the extension is neither.
 AudioFileType AudioFileTypeOf(const char16_t* fileName, int32_t type);

@@ -131,6 +131,39 @@ bool RequireFunctions(std::initializer_list<std::pair<const char16_t*, bool>> fu
     return true;
 }
 
+// One error line for a device that did not open, with the error the runtime reports for it.
+void LogDeviceOpenFailure(const char* name) {
+    const ALCenum error = alcGetError ? alcGetError(nullptr) : ALC_NO_ERROR;
+    const char16_t* text;
+    switch (error) {
+    case ALC_NO_ERROR:
+        text = u"没有报告错误";
+        break;
+    case ALC_INVALID_DEVICE:
+        text = u"无效的设备";
+        break;
+    case ALC_INVALID_CONTEXT:
+        text = u"无效的上下文";
+        break;
+    case ALC_INVALID_ENUM:
+        text = u"无效的枚举";
+        break;
+    case ALC_INVALID_VALUE:
+        text = u"无效的量";
+        break;
+    case ALC_OUT_OF_MEMORY:
+        text = u"内存不足";
+        break;
+    default:
+        text = u"未知错误！";
+        break;
+    }
+    if (name && *name)
+        PutError(u"打开音频设备<%s>失败！OpenAL错误<0x%04X>:%s", ToUtf16(name).c_str(), unsigned(error), text);
+    else
+        PutError(u"打开缺省音频设备失败！OpenAL错误<0x%04X>:%s", unsigned(error), text);
+}
+
 } // namespace
 
 AudioLock::AudioLock() {
@@ -315,9 +348,11 @@ bool InitOpenAL(const char16_t* libraryName, const char* deviceName, bool listDe
         SetDeviceName(deviceName);
     }
 
+    if (alcGetError) alcGetError(nullptr);          // a failed open reports its own error, not an older one
     OpenALDevice = alcOpenDevice(OpenALDeviceName); // empty: the default device
     if (!OpenALDevice) {
         if (usingDefault) {
+            LogDeviceOpenFailure(OpenALDeviceName);
             CloseOpenAL();
             return false;
         }

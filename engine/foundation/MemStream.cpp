@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/FileStream.h"
+#include "foundation/Log.h"
 
 namespace vyx {
 
@@ -166,12 +167,21 @@ bool MemStream::LoadFromStream(Stream* stream) {
 }
 
 bool MemStream::LoadFromFile(const char16_t* name) {
+    return LoadFromFile(name, INT64_MAX);
+}
+
+bool MemStream::LoadFromFile(const char16_t* name, int64_t maxBytes) {
     if (!name) return false;
     Clear();
     FileStream file;
     if (!file.Open(name, FileStream::OpenRead)) return false;
     const int64_t length = file.Size;
     if (length < 0 || uint64_t(length) > SIZE_MAX) return false;
+    if (length > maxBytes) {
+        PutError(u"文件<%s>有%lld字节，超过可整个读入的%lld字节，不读入！", name, (long long)length,
+                 (long long)maxBytes);
+        return false;
+    }
     if (length == 0) return true;
     Data = static_cast<unsigned char*>(std::malloc(size_t(length)));
     if (!Data) return false;

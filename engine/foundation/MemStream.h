@@ -31,6 +31,9 @@ public:
     bool LoadFromStream(Stream* stream);
     // Loads the whole file (opened for shared reading); false when it cannot be opened or read.
     bool LoadFromFile(const char16_t* name);
+    // The same for a file of at most maxBytes: a longer one is refused with a log line before anything
+    // is allocated or read.
+    bool LoadFromFile(const char16_t* name, int64_t maxBytes);
 
     bool ExternalData = false; // the block is not the stream's own: never freed or resized by it
     bool Fixed = false;        // the block never grows

@@ -1,5 +1,6 @@
 // "Audio.Wav": decodes RIFF/WAVE files with 8- or 16-bit PCM, mono or stereo, held in memory.
 #include "audio/AudioDecoderInterface.h"
+#include "foundation/LogInterface.h"
 #include "foundation/PlugInInterface.h"
 
 #include <cstdlib>
@@ -7,6 +8,9 @@
 #include <new>
 
 namespace {
+
+// The engine's log, fetched when the plug-in is loaded; empty entries when there is none.
+vyx::LogInterface logTable{};
 
 struct WavData {
     int32_t format = 0;
@@ -79,6 +83,10 @@ bool WavLoad(const void* data, int32_t size, int32_t* format, void** pcm, int32_
     if (loop) *loop = false;
     WavData wav;
     if (!format || !pcm || !pcmSize || !frequency || !ParseWav(data, size, wav)) return false;
+    if (wav.pcmSize > uint32_t(vyx::AudioLoadLimitBytes)) {
+        if (logTable.WriteLine) logTable.WriteLine(u"WAV声音超过64MiB,不能整段读入");
+        return false;
+    }
     void* copy = std::malloc(wav.pcmSize);
     if (!copy) return false;
     std::memcpy(copy, wav.pcm, wav.pcmSize);
@@ -153,7 +161,9 @@ ORVEX_EXPORT bool GetPlugInInterface(int32_t version, void* table) {
     return true;
 }
 
-// The decoder needs no engine service.
-ORVEX_EXPORT void SetPlugInInterface(vyx::GetPlugInInterfaceByNameFunc, vyx::GetPlugInInterfaceByKindFunc) {}
+// The decoder writes into the engine's log (kind 1, version 2).
+ORVEX_EXPORT void SetPlugInInterface(vyx::GetPlugInInterfaceByNameFunc, vyx::GetPlugInInterfaceByKindFunc byKind) {
+    if (byKind) byKind(vyx::LogPlugInKind, vyx::LogInterfaceVersion, &logTable);
+}
 ORVEX_EXPORT void InitPlugIn() {}
 ORVEX_EXPORT void ClosePlugIn() {}

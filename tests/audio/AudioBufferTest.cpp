@@ -8,12 +8,16 @@
 #include "audio/AudioSource.h"
 #include "audio/OpenALDevice.h"
 #include "foundation/Core.h"
+#include "foundation/FileStream.h"
 #include "foundation/MemStream.h"
+#include "foundation/PartStream.h"
 #include "foundation/PlugInManager.h"
 #include "foundation/VAQ.h"
 #include "tools/VaqWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace vyx;
 
@@ -231,6 +235,61 @@ TEST_F(AudioBufferTest, EffectsAndMusicLoadFromPackageMembers) {
     EXPECT_TRUE(player.Load(package.get(), u"music\\track.ogg", AudioFileNone)) << log.Dump();
     EXPECT_NEAR(double(player.TotalTime), 0.2, 0.01);
     EXPECT_FALSE(player.Load(package.get(), u"music\\missing.ogg", AudioFileNone));
+}
+
+// A 3 GB file (sparse: nothing is written) is refused by its size before a byte of it is read, as a
+// music file, as an effect and as a package member's window onto it.
+TEST_F(AudioBufferTest, AFileTooLargeToHoldIsRefusedBeforeItIsRead) {
+    const std::string name = dir.File("huge.ogg");
+    ASSERT_TRUE(dir.WriteFile("huge.ogg", ""));
+    std::filesystem::resize_file(name, 3000000000u);
+    const std::string line = "文件<" + name + ">有3000000000字节，超过可整个读入的2147483647字节，不读入！";
+
+    AudioPlayer player;
+    EXPECT_FALSE(player.Load(dir.FileU16("huge.ogg").c_str(), AudioFileNone));
+    EXPECT_EQ(log.Count(line), 1) << log.Dump();
+    AudioBuffer buffer;
+    EXPECT_FALSE(buffer.Load(dir.FileU16("huge.ogg").c_str(), AudioFileNone));
+    EXPECT_EQ(log.Count(line), 2) << log.Dump();
+
+    FileStream file;
+    ASSERT_TRUE(file.Open(dir.FileU16("huge.ogg").c_str(), FileStream::OpenRead));
+    PartStream member(&file, 0, 3000000000, true);
+    EXPECT_FALSE(player.Load(&member, AudioFileVorbisOGG));
+    EXPECT_FALSE(buffer.Load(&member, AudioFileVorbisOGG));
+    EXPECT_EQ(log.Count("音频数据有3000000000字节，超过可整个读入的2147483647字节，不读入！"), 2) << log.Dump();
+    EXPECT_EQ(int64_t(member.Position), 0); // nothing was read
+    EXPECT_FALSE(buffer.Ok);
+}
+
+// The decoded sound all buffers hold together stays within its bound: a sound that would pass it is
+// refused with its line, and the room a buffer leaves is taken by the next.
+TEST_F(AudioBufferTest, TheDecodedSoundOfAllBuffersIsBounded) {
+    // A third of the bound and a little more: two fit, a third does not.
+    const size_t frames = size_t(AudioBufferTotalLimitBytes / 3 / 2) + 1000;
+    const std::string big = audio_test::WavFile(std::vector<int16_t>(frames, 0), 22050, 1);
+    const int64_t held = AudioBuffer::TotalBytes();
+    {
+        AudioBuffer first, second, third;
+        ASSERT_TRUE(first.Load(big.data(), int(big.size()), AudioFileWav)) << log.Dump();
+        ASSERT_TRUE(second.Load(big.data(), int(big.size()), AudioFileWav)) << log.Dump();
+        EXPECT_EQ(AudioBuffer::TotalBytes(), held + 2 * int64_t(frames) * 2);
+        EXPECT_FALSE(third.Load(big.data(), int(big.size()), AudioFileWav));
+        EXPECT_EQ(third.Index, 0u);
+        EXPECT_EQ(log.Count("声音解码后有" + std::to_string(frames * 2) + "字节，已载入的声音合计将超过" +
+                            std::to_string(AudioBufferTotalLimitBytes) + "字节，不载入！"),
+                  1)
+            << log.Dump();
+        EXPECT_EQ(AudioBuffer::TotalBytes(), held + 2 * int64_t(frames) * 2);
+        // A small sound still fits beside them; a cleared buffer makes room for the big one.
+        AudioBuffer small;
+        EXPECT_TRUE(small.Load(Wav.data(), int(Wav.size()), AudioFileWav));
+        first.Clear();
+        EXPECT_TRUE(third.Load(big.data(), int(big.size()), AudioFileWav)) << log.Dump();
+        // A reload gives back what the buffer held before.
+        EXPECT_TRUE(third.Load(big.data(), int(big.size()), AudioFileWav)) << log.Dump();
+    }
+    EXPECT_EQ(AudioBuffer::TotalBytes(), held);
 }
 
 TEST(AudioWithoutOpenALTest, EveryOperationDoesNothing) {

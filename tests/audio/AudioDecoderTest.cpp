@@ -255,6 +255,35 @@ TEST(AudioDecoderLimitTest, AWholeFileLoadStopsAtItsLimit) {
     SetString(GlobalStringId::PlugInPath, nullptr);
 }
 
+// A wave file of more PCM than a whole-file load may hold is refused with its line; it still streams.
+TEST(AudioDecoderLimitTest, AWholeWaveFileLoadStopsAtItsLimit) {
+    orvex_test::LogCapture log(u"BigWave");
+    SetString(GlobalStringId::PlugInPath, u"" ORVEX_TEST_PLUGIN_DIR);
+    AudioPlugInInterface* wav = GetAudioInterface(String(u"Wav"));
+    ASSERT_NE(wav, nullptr);
+    std::string file = audio_test::WavFile({}, 22050, 1);
+    const uint32_t bytes = uint32_t(AudioLoadLimitBytes) + 2;
+    for (int i = 0; i < 4; ++i)
+        file[40 + size_t(i)] = char(bytes >> (8 * i));
+    file.resize(file.size() + bytes);
+    EXPECT_FALSE(LoadWhole(wav, file).ok);
+    file.resize(file.size() - 2); // exactly at the limit
+    for (int i = 0; i < 4; ++i)
+        file[40 + size_t(i)] = char((bytes - 2) >> (8 * i));
+    EXPECT_TRUE(LoadWhole(wav, file).ok);
+
+    int32_t format = 0, frequency = 0;
+    double total = 0;
+    void* stream = wav->Open(file.data(), int32_t(file.size()), &format, &frequency, &total);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_NEAR(total, double(AudioLoadLimitBytes) / 2 / 22050, 1e-6);
+    wav->Close(stream);
+    ReleaseAudioPlugIns();
+    const auto lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), u"WAV声音超过64MiB,不能整段读入"), 1);
+    SetString(GlobalStringId::PlugInPath, nullptr);
+}
+
 TEST_F(AudioDecoderTest, TooOldOrMissingDecodersAreReportedOnce) {
     UseFolder(std::string(ORVEX_TEST_BIN_DIR) + "/fakedecoders/lowversion");
     log.Clear();

@@ -8,10 +8,14 @@
 #include "foundation/Core.h"
 #include "foundation/MemStream.h"
 #include "foundation/PlugInManager.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 using namespace vyx;
@@ -227,6 +231,50 @@ TEST_F(AudioPlayerTest, StopReturnsWhilePausedAndPlayStartsAFreshThread) {
     player.Close();
     player.Play(false); // nothing without music
     EXPECT_EQ(player.GetPlayerState(), AudioPlayerIdle);
+}
+
+// An engine sleep that lasts until the test lets it go: a player whose thread slept through it would
+// neither refill nor see a stop.
+struct HeldSleep {
+    static inline std::mutex mutex;
+    static inline std::condition_variable released;
+    static inline bool open = false;
+    static void Sleep(uint32_t) {
+        std::unique_lock<std::mutex> lock(mutex);
+        released.wait(lock, [] { return open; });
+    }
+    HeldSleep() {
+        open = false;
+        vyx::platform::SetClockBackend(nullptr, &HeldSleep::Sleep);
+    }
+    ~HeldSleep() {
+        Release();
+        vyx::platform::SetClockBackend(nullptr, nullptr);
+    }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        released.notify_all();
+    }
+};
+
+// The thread waits between refills on something Stop can end: music goes on streaming past its
+// first three buffers, and Stop returns, with no engine sleep ever ending.
+TEST_F(AudioPlayerTest, StopEndsTheThreadsWaitBetweenRefills) {
+    AudioPlayer player;
+    ASSERT_TRUE(LoadTone(player, 440, 1.0));
+    HeldSleep held;
+    player.Play(true);
+    EXPECT_TRUE(audio_test::WaitFor([&] { return player.GetPlayTime() > 0.45; }, 4.0));
+    auto stopped = std::async(std::launch::async, [&] { player.Stop(); });
+    const bool returned = stopped.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned) held.Release(); // lets a sleeping thread go, so the test can end
+    stopped.wait();
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(player.GetPlayerState(), AudioPlayerIdle);
+    EXPECT_NE(player.State, AL_PLAYING);
 }
 
 TEST_F(AudioPlayerTest, TypesOtherThanOggAreRefused) {

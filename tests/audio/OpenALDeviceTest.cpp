@@ -72,6 +72,20 @@ TEST_F(OpenALDeviceTest, NamedDeviceThatDoesNotOpenFallsBackToTheDefault) {
     EXPECT_STREQ(OpenALDeviceName, alcGetString(OpenALDevice, ALC_DEVICE_SPECIFIER));
 }
 
+// No sound device at all (a wave writer that cannot create its file stands for a machine without a
+// sound card): one error line names the default device and the runtime's error.
+TEST_F(OpenALDeviceTest, ADefaultDeviceThatDoesNotOpenIsLoggedWithItsError) {
+    ASSERT_TRUE(dir.WriteFile("alsoft.conf", audio_test::OpenALConfig(dir.File("missing/out.wav"))));
+    EXPECT_FALSE(InitOpenALDevice(nullptr, u"", false));
+    EXPECT_EQ(OpenALModule, nullptr);
+    const std::vector<std::string> errors = log.Errors();
+    ASSERT_EQ(errors.size(), 1u) << log.Dump();
+    ASSERT_NE(OpenALDeviceName[0], 0); // the default's name, as the runtime gave it
+    EXPECT_EQ(errors[0].rfind(std::string("打开音频设备<") + OpenALDeviceName + ">失败！OpenAL错误<0xA00", 0), 0u)
+        << errors[0];
+    EXPECT_FALSE(log.Has("初始化OpenAL完成！"));
+}
+
 TEST_F(OpenALDeviceTest, CheckALErrorReadsTheErrorOfTheCallItFollows) {
     EXPECT_EQ(std::u16string(CheckALError(__FILE__, __LINE__)), u"VezuZAVE/OpenAL 未初始化!");
     EXPECT_TRUE(log.Lines().empty());
@@ -226,12 +240,13 @@ const FallbackCase FallbackCases[] = {
      "使用指定设备和缺省设备均无法正常初始化音频设备！",
      "open:Fake Second;open:Fake Default;",
      ""},
+    // The default device that does not open is named with the runtime's error.
     {"nodevice",
      nullptr,
      false,
      false,
      {"没有指定音频设备，按缺省设备<Fake Default>初始化，可能不是最佳选择！"},
-     "",
+     "打开音频设备<Fake Default>失败！OpenAL错误<0xA004>:无效的量",
      "open:Fake Default;",
      ""},
     {"nocontext", nullptr, false, false, {}, "关联音频设备上下文失败！", "open:Fake Default;context;", ""},

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "fixtures/LittleEndian.h"
+#include "fixtures/LogCapture.h"
 #include "fixtures/TempDir.h"
+#include "foundation/PlugInManager.h"
 
 using namespace vyx;
 
@@ -159,6 +163,33 @@ TEST(MemStreamTest, LoadFromFile) {
     EXPECT_FALSE(s.LoadFromFile(dir.FileU16("missing").c_str()));
     EXPECT_EQ(s.Data, nullptr);
     EXPECT_FALSE(s.LoadFromFile(nullptr));
+}
+
+// A file longer than the limit is refused by its size with a line, before a byte is allocated or read:
+// a 3 GB sparse file, and one a byte past a small limit.
+TEST(MemStreamTest, LoadFromFileWithALimitChecksTheSizeFirst) {
+    InitPlugInManager();
+    orvex_test::LogCapture log;
+    const orvex_test::TempDir& dir = log.Dir();
+    ASSERT_TRUE(dir.WriteFile("huge.ogg", ""));
+    std::filesystem::resize_file(dir.File("huge.ogg"), 3000000000u);
+    ASSERT_TRUE(dir.WriteFile("four.dat", "abcd"));
+    struct Case {
+        const char* file;
+        int64_t limit;
+        bool loads;
+    } const cases[] = {{"huge.ogg", INT32_MAX, false}, {"four.dat", 3, false}, {"four.dat", 4, true}};
+    for (const Case& c : cases) {
+        MemStream s;
+        EXPECT_EQ(s.LoadFromFile(dir.FileU16(c.file).c_str(), c.limit), c.loads) << c.file << " " << c.limit;
+        EXPECT_EQ(s.Data != nullptr, c.loads);
+        EXPECT_EQ(s.Size.Get(), c.loads ? 4 : 0);
+    }
+    const std::vector<std::u16string> lines = log.Lines();
+    for (const std::u16string& line :
+         {u"文件<" + dir.FileU16("huge.ogg") + u">有3000000000字节，超过可整个读入的2147483647字节，不读入！",
+          u"文件<" + dir.FileU16("four.dat") + u">有4字节，超过可整个读入的3字节，不读入！"})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << orvex_test::ToU8(line);
 }
 
 } // namespace

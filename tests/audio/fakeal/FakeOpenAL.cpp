@@ -38,6 +38,7 @@ unsigned nextBuffer = 1;
 int queued = 0;
 int sourceState = 0x1011; // AL_INITIAL
 std::atomic<int> bufferDataCount{0};
+int deviceError = 0; // alcGetError's, set by a failed open as OpenAL Soft does
 
 void SetError(int code) {
     int none = 0;
@@ -85,14 +86,22 @@ FAKE_EXPORT const char* alcGetString(void* device, int param) {
 
 FAKE_EXPORT void* alcOpenDevice(const char* name) {
     Note(std::string("open:") + (name ? name : "(null)"));
+    constexpr int InvalidValue = 0xA004;
 #ifdef FAKEAL_NO_DEVICE
+    deviceError = InvalidValue;
     return nullptr;
 #endif
     const bool isDefault = !name || !*name || std::strcmp(name, DefaultName) == 0;
 #ifdef FAKEAL_NAMED_FAILS
-    if (!isDefault) return nullptr;
+    if (!isDefault) {
+        deviceError = InvalidValue;
+        return nullptr;
+    }
 #endif
-    if (!isDefault && std::strcmp(name, "Fake Second") != 0) return nullptr;
+    if (!isDefault && std::strcmp(name, "Fake Second") != 0) {
+        deviceError = InvalidValue;
+        return nullptr;
+    }
     return new FakeDevice{isDefault ? DefaultName : name};
 }
 
@@ -142,7 +151,9 @@ FAKE_EXPORT void alcGetIntegerv(void* device, int param, int size, int* values) 
 }
 
 FAKE_EXPORT int alcGetError(void*) {
-    return 0;
+    const int code = deviceError;
+    deviceError = 0;
+    return code;
 }
 
 FAKE_EXPORT int alGetError() {
