@@ -2,13 +2,18 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "foundation/MathHelpers.h"
 #include "foundation/TDFNode.h"
 #include "render/Canvas.h"
+#include "render/DrawArray.h"
+#include "render/OpenGLCaps.h"
 #include "render/PictureReader.h"
 #include "render/QuadBatch.h"
 #include "render/StateCache.h"
@@ -52,10 +57,212 @@ void KRPLayer::LoadFromTDF(const TDFNode* node, uint32_t internalFormat, bool mi
     if (data.Pixels) SetPixels(vyx::ColorType(data.ColorType), data.InternalFormat, data.Pixels, mipmaps);
 }
 
+// --- KRPPages
+
+// A software rasteriser pays for every texture a frame switches to far more than for a draw, and a
+// picture's layers (gem colours, animation frames, button states) are drawn alternately all the time.
+// So the pieces of a picture loaded with mipmaps go onto shared pages: each piece's used part, inside a
+// border of one texel that repeats what its own texture would have given linear filtering beyond the
+// used part (the edge texel where the texture clamps, zero where it was padded), so every piece samples
+// exactly as before. Pages hold level 0 only: pictures are drawn with linear filtering, which never
+// reads the smaller levels. The quads of every piece of the picture lie in one batch, so a layer draws
+// its pieces in one call per page. A piece too large for a page keeps a texture of its own.
+class KRPPages {
+public:
+    KRPPages() = default;
+    ~KRPPages() {
+        DeleteQuadBatch(quads);
+        for (Texture2D* t : textures)
+            delete t;
+    }
+    KRPPages(const KRPPages&) = delete;
+    KRPPages& operator=(const KRPPages&) = delete;
+
+    // The largest page side.
+    static int MaxSide() { return std::min(OpenGLCapability.MaxTextureSize, 2048); }
+
+    // The cell of a piece: its used part inside the border, taken from the piece image.
+    static void FillCell(uint8_t* cell, const uint8_t* piece, int pieceWidth, int pieceHeight, int usedWidth,
+                         int usedHeight, int bytes) {
+        const int cw = usedWidth + 2;
+        for (int y = -1; y <= usedHeight; ++y) {
+            const int py = std::clamp(y, 0, pieceHeight - 1);
+            uint8_t* out = cell + size_t(y + 1) * size_t(cw) * size_t(bytes);
+            for (int x = -1; x <= usedWidth; ++x, out += bytes) {
+                const int px = std::clamp(x, 0, pieceWidth - 1);
+                std::memcpy(out, piece + (size_t(py) * size_t(pieceWidth) + size_t(px)) * size_t(bytes), size_t(bytes));
+            }
+        }
+    }
+
+    void Stage(KRPLayerPOT* layer, KRPLayerPOT::KRPBar* bar, GLenum pixelFormat, uint32_t internalFormat, int bytes,
+               const uint8_t* piece, int pieceWidth, int pieceHeight) {
+        if (std::find(layers.begin(), layers.end(), layer) == layers.end()) layers.push_back(layer);
+        Cell c;
+        c.layer = layer;
+        c.bar = bar;
+        c.pixelFormat = pixelFormat;
+        c.internalFormat = internalFormat;
+        c.bytes = bytes;
+        c.w = bar->Width + 2;
+        c.h = bar->Height + 2;
+        c.pixels.resize(size_t(c.w) * size_t(c.h) * size_t(bytes));
+        FillCell(c.pixels.data(), piece, pieceWidth, pieceHeight, bar->Width, bar->Height, bytes);
+        cells.push_back(std::move(c));
+    }
+
+    // A layer that clears its pieces while the picture loads takes its staged cells with it.
+    void Forget(KRPLayerPOT* layer) {
+        cells.erase(std::remove_if(cells.begin(), cells.end(), [layer](const Cell& c) { return c.layer == layer; }),
+                    cells.end());
+    }
+
+    // Packs the staged cells onto pages, makes the page textures and the picture's batch.
+    void Finish();
+
+    bool loading = true;
+
+private:
+    struct Cell {
+        KRPLayerPOT* layer = nullptr;
+        KRPLayerPOT::KRPBar* bar = nullptr;
+        GLenum pixelFormat = 0;
+        uint32_t internalFormat = 0;
+        int bytes = 0;
+        int w = 0, h = 0;
+        std::vector<uint8_t> pixels;
+        int page = 0, x = 0, y = 0;
+    };
+    struct Page {
+        int width = 0, height = 0;
+    };
+
+    // Shelves of the cells (tallest first) on pages width wide and at most MaxSide high; false when a
+    // cell is wider than the page.
+    bool Pack(const std::vector<Cell*>& order, int width, std::vector<Page>& out) const {
+        out.assign(1, Page{width, 0});
+        int x = 0, y = 0, shelf = 0;
+        for (Cell* c : order) {
+            if (c->w > width) return false;
+            if (x + c->w > width) y += shelf, x = 0, shelf = 0;
+            if (y + c->h > MaxSide()) out.push_back(Page{width, 0}), x = y = shelf = 0;
+            c->page = int(out.size()) - 1;
+            c->x = x;
+            c->y = y;
+            x += c->w;
+            shelf = std::max(shelf, c->h);
+            out.back().height = std::max(out.back().height, y + shelf);
+        }
+        return true;
+    }
+
+    std::vector<Cell> cells;
+    std::vector<KRPLayerPOT*> layers;
+    std::vector<Texture2D*> textures;
+    DrawArray* quads = nullptr;
+};
+
+namespace {
+int PowerOfTwoAbove(int n) {
+    int p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+} // namespace
+
+void KRPPages::Finish() {
+    loading = false;
+    // One set of pages for each pixel and internal format, in the order the cells came.
+    std::vector<Cell*> pending;
+    for (Cell& c : cells)
+        pending.push_back(&c);
+    while (!pending.empty()) {
+        const GLenum pixelFormat = pending.front()->pixelFormat;
+        const uint32_t internalFormat = pending.front()->internalFormat;
+        std::vector<Cell*> group, rest;
+        for (Cell* c : pending)
+            (c->pixelFormat == pixelFormat && c->internalFormat == internalFormat ? group : rest).push_back(c);
+        pending.swap(rest);
+        std::stable_sort(group.begin(), group.end(), [](const Cell* a, const Cell* b) { return a->h > b->h; });
+
+        // The page width that needs the fewest pages, then the fewest texels.
+        int bestWidth = 0;
+        size_t bestPages = 0;
+        int64_t bestTexels = 0;
+        std::vector<Page> layout;
+        for (int width = 4; width <= MaxSide(); width <<= 1) {
+            if (!Pack(group, width, layout)) continue;
+            int64_t texels = 0;
+            for (const Page& p : layout)
+                texels += int64_t(width) * PowerOfTwoAbove(p.height);
+            if (!bestWidth || layout.size() < bestPages || (layout.size() == bestPages && texels < bestTexels))
+                bestWidth = width, bestPages = layout.size(), bestTexels = texels;
+        }
+        Pack(group, bestWidth, layout);
+
+        const int bytes = group.front()->bytes;
+        const size_t first = textures.size();
+        for (const Page& p : layout) {
+            const int height = PowerOfTwoAbove(p.height);
+            std::vector<uint8_t> pixels(size_t(p.width) * size_t(height) * size_t(bytes), 0);
+            const size_t page = textures.size() - first;
+            for (const Cell* c : group) {
+                if (size_t(c->page) != page) continue;
+                for (int r = 0; r < c->h; ++r)
+                    std::memcpy(&pixels[(size_t(c->y + r) * size_t(p.width) + size_t(c->x)) * size_t(bytes)],
+                                &c->pixels[size_t(r) * size_t(c->w) * size_t(bytes)], size_t(c->w) * size_t(bytes));
+            }
+            auto* texture = new Texture2D(pixels.data(), p.width, height, pixelFormat, internalFormat, false);
+            if (GLuint(texture->GLName) == 0 || !texture->quad) {
+                delete texture; // Texture2D has logged why; its pieces are dropped below
+                texture = nullptr;
+            }
+            textures.push_back(texture);
+        }
+        for (Cell* c : group) {
+            c->bar->Texture = textures[first + size_t(c->page)];
+            c->bar->PageLeft = c->x + 1;
+            c->bar->PageTop = c->y + 1;
+        }
+    }
+    cells.clear();
+    textures.erase(std::remove(textures.begin(), textures.end(), nullptr), textures.end());
+
+    // Pieces whose page could not be made are not kept; then every piece's quad goes into one batch.
+    int vertices = 0;
+    for (KRPLayerPOT* layer : layers) {
+        for (int i = int(layer->Bars.Count) - 1; i >= 0; --i)
+            if (!layer->Bars.Items.Get()[i]->Texture) layer->Bars.Delete(i);
+        vertices += 4 * int(layer->Bars.Count);
+    }
+    if (vertices == 0) return;
+    quads = new DrawArray(GL_STATIC_DRAW, GL_QUADS, vertices, DrawTexturedQuad);
+    quads->Lock(GL_WRITE_ONLY);
+    if (quads->WriteState() != 1) return; // the map failed (logged): the layers draw piece by piece
+    int at = 0;
+    for (KRPLayerPOT* layer : layers) {
+        layer->pageFirst = at;
+        layer->pageQuads = quads;
+        for (int i = 0; i < int(layer->Bars.Count); ++i, at += 4) {
+            const KRPLayerPOT::KRPBar* bar = layer->Bars.Items.Get()[i];
+            if (bar->SharedTexture) {
+                const float w = float(int(bar->Texture->Width)), h = float(int(bar->Texture->Height));
+                quads->TexCoords()->WriteRect(float(bar->PageLeft) / w, float(bar->PageTop) / h, float(bar->Width) / w,
+                                              float(bar->Height) / h);
+            } else {
+                quads->TexCoords()->WriteRect(0.0f, 0.0f, float(bar->U), float(bar->V));
+            }
+            quads->Vertices()->WriteRect(float(bar->Left), float(bar->Top), float(bar->Width), float(bar->Height));
+        }
+    }
+    quads->End();
+}
+
 // --- KRPLayerPOT
 
 KRPLayerPOT::KRPBar::~KRPBar() {
-    delete Texture;
+    if (!SharedTexture) delete Texture;
 }
 
 KRPLayerPOT::KRPLayerPOT(int pictureWidth, int pictureHeight) : KRPLayer(pictureWidth, pictureHeight) {
@@ -81,11 +288,15 @@ void KRPLayerPOT::SetAnisotropy(unsigned int anisotropy) {
 }
 
 void KRPLayerPOT::Clear() {
+    if (pages) pages->Forget(this);
     Bars.Clear();
+    pageQuads = nullptr; // the picture's batch stays with the picture
 }
 
 bool KRPLayerPOT::CreateFromPixels(vyx::ColorType ct, uint32_t internalFormat, const void* pixelData, bool mipmaps) {
     Clear();
+    // Pages are filled only while the picture loads; pixels set later get a texture for each piece.
+    if (pages && !pages->loading) pages = nullptr;
     // No pieces for an unknown colour type, an empty layer or a size that cannot be held.
     if (!pixelData || PictureBytes(width, height, ct) < 0) return false;
     const int bytes = ColorTypeBytes[ct];
@@ -119,6 +330,15 @@ bool KRPLayerPOT::CreateFromPixels(vyx::ColorType ct, uint32_t internalFormat, c
                 delete bar;
                 continue;
             }
+            const double coords[4][2] = {{0, 0}, {bar->U, 0}, {bar->U, bar->V}, {0, bar->V}};
+            for (int k = 0; k < 4; ++k)
+                bar->TexCoords[k][0] = coords[k][0], bar->TexCoords[k][1] = coords[k][1];
+            if (pages && bar->Width + 2 <= KRPPages::MaxSide() && bar->Height + 2 <= KRPPages::MaxSide()) {
+                bar->SharedTexture = true;
+                pages->Stage(this, bar, ColorTypeGLFormat[ct], internalFormat, bytes, scratch.data(), pw, ph);
+                Bars.Add(bar);
+                continue;
+            }
             bar->Texture = new Texture2D(scratch.data(), pw, ph, ColorTypeGLFormat[ct], internalFormat, mipmaps);
             if (!bar->Texture->quad || GLuint(bar->Texture->GLName) == 0) {
                 // Texture2D has logged why; a piece without a texture is not kept, so drawing never meets it.
@@ -127,9 +347,6 @@ bool KRPLayerPOT::CreateFromPixels(vyx::ColorType ct, uint32_t internalFormat, c
             }
             WriteQuadBatch(bar->Texture->quad, 0, 0, float(bar->U), float(bar->V), float(bar->Left), float(bar->Top),
                            float(bar->Width), float(bar->Height));
-            const double coords[4][2] = {{0, 0}, {bar->U, 0}, {bar->U, bar->V}, {0, bar->V}};
-            for (int k = 0; k < 4; ++k)
-                bar->TexCoords[k][0] = coords[k][0], bar->TexCoords[k][1] = coords[k][1];
             Bars.Add(bar);
         }
     }
@@ -144,11 +361,19 @@ void KRPLayerPOT::ChangePixels(vyx::ColorType ct, const void* pixelData) {
     for (int i = int(Bars.Count) - 1; i >= 0; --i) {
         KRPBar* bar = bars[i];
         if (!bar->Texture) continue;
-        const int pw = bar->Texture->Width, ph = bar->Texture->Height;
+        int pw = bar->Texture->Width, ph = bar->Texture->Height;
+        if (bar->SharedTexture) pw = int(std::lround(bar->Width / bar->U)), ph = int(std::lround(bar->Height / bar->V));
         scratch.resize(size_t(pw) * size_t(ph) * size_t(bytes));
         FillKRPPiece(scratch.data(), static_cast<const uint8_t*>(pixelData), width, bytes, bar->Left, bar->Top, pw, ph,
                      bar->Width, bar->Height);
-        bar->Texture->ReplaceImage(scratch.data(), ColorTypeGLFormat[ct], GL_UNSIGNED_BYTE);
+        if (!bar->SharedTexture) {
+            bar->Texture->ReplaceImage(scratch.data(), ColorTypeGLFormat[ct], GL_UNSIGNED_BYTE);
+            continue;
+        }
+        std::vector<uint8_t> cell(size_t(bar->Width + 2) * size_t(bar->Height + 2) * size_t(bytes));
+        KRPPages::FillCell(cell.data(), scratch.data(), pw, ph, bar->Width, bar->Height, bytes);
+        bar->Texture->SubImage(cell.data(), bar->PageLeft - 1, bar->PageTop - 1, bar->Width + 2, bar->Height + 2,
+                               ColorTypeGLFormat[ct], GL_UNSIGNED_BYTE);
     }
 }
 
@@ -162,12 +387,30 @@ void KRPLayerPOT::Draw(double x, double y, double sx, double sy) {
     if (x != 0 || y != 0) glTranslated(x, y, 0);
     if (sx != 1 || sy != 1) glScaled(sx, sy, 1);
     if (left != 0 || top != 0) glTranslated(left, top, 0);
-    KRPBar** bars = Bars.Items;
-    for (int i = int(Bars.Count) - 1; i >= 0; --i) {
-        bars[i]->Texture->Bind();
-        DrawQuadBatch(bars[i]->Texture->quad);
+    if (pageQuads) {
+        DrawRuns();
+    } else {
+        KRPBar** bars = Bars.Items;
+        for (int i = int(Bars.Count) - 1; i >= 0; --i) {
+            bars[i]->Texture->Bind();
+            DrawQuadBatch(bars[i]->Texture->quad);
+        }
     }
     PopMatrix(GL_MODELVIEW);
+}
+
+// The pieces from the last to the first, each run of pieces on one texture in one call.
+void KRPLayerPOT::DrawRuns() {
+    KRPBar** bars = Bars.Items;
+    for (int i = int(Bars.Count) - 1; i >= 0;) {
+        Texture2D* texture = bars[i]->Texture;
+        int j = i;
+        while (j > 0 && bars[j - 1]->Texture == texture)
+            --j;
+        texture->Bind();
+        pageQuads->Draw(pageFirst + 4 * j, 4 * (i - j + 1));
+        i = j - 1;
+    }
 }
 
 bool KRPLayerPOT::DrawQuad(const float q[8]) {
@@ -177,22 +420,48 @@ bool KRPLayerPOT::DrawQuad(const float q[8]) {
     glColor4fv(Color);
     // Zero-sized pictures map nothing (and must not be divided by).
     const bool mappable = PictureWidth != 0 && PictureHeight != 0;
+    const int n = int(Bars.Count);
     KRPBar** bars = Bars.Items;
-    for (int i = int(Bars.Count) - 1; mappable && i >= 0; --i) {
+    // With pages, the quads of the pieces are gathered and each run on one texture drawn in one call.
+    std::vector<double> vertices(mappable && pageQuads ? size_t(n) * 8 : 8), coords(vertices.size());
+    for (int i = n - 1; mappable && i >= 0; --i) {
         KRPBar* bar = bars[i];
-        bar->Texture->Bind();
         const double x0 = left + bar->Left, y0 = top + bar->Top;
         const double corners[4][2] = {
             {x0, y0}, {x0 + bar->Width, y0}, {x0 + bar->Width, y0 + bar->Height}, {x0, y0 + bar->Height}};
-        double vertices[8];
+        double* v = pageQuads ? &vertices[size_t(i) * 8] : vertices.data();
         for (int k = 0; k < 4; ++k) {
             const double s = corners[k][0] / PictureWidth, t = corners[k][1] / PictureHeight;
             const double ax = q[0] + (double(q[2]) - q[0]) * s, ay = q[1] + (double(q[3]) - q[1]) * s;
             const double cx = q[6] + (double(q[4]) - q[6]) * s, cy = q[7] + (double(q[5]) - q[7]) * s;
-            vertices[2 * k] = ax + (cx - ax) * t;
-            vertices[2 * k + 1] = ay + (cy - ay) * t;
+            v[2 * k] = ax + (cx - ax) * t;
+            v[2 * k + 1] = ay + (cy - ay) * t;
         }
-        DrawClientArrays(GL_TRIANGLE_FAN, vertices, bar->TexCoords, nullptr, nullptr, DrawVertex2d | DrawTexCoord2d, 4);
+        if (!pageQuads) {
+            bar->Texture->Bind();
+            DrawClientArrays(GL_TRIANGLE_FAN, v, bar->TexCoords, nullptr, nullptr, DrawVertex2d | DrawTexCoord2d, 4);
+            continue;
+        }
+        double* c = &coords[size_t(i) * 8];
+        if (!bar->SharedTexture) {
+            std::memcpy(c, bar->TexCoords, sizeof bar->TexCoords);
+            continue;
+        }
+        const double w = int(bar->Texture->Width), h = int(bar->Texture->Height);
+        const double u0 = bar->PageLeft / w, v0 = bar->PageTop / h;
+        const double u1 = (bar->PageLeft + bar->Width) / w, v1 = (bar->PageTop + bar->Height) / h;
+        const double page[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+        std::memcpy(c, page, sizeof page);
+    }
+    for (int i = n - 1; mappable && pageQuads && i >= 0;) {
+        Texture2D* texture = bars[i]->Texture;
+        int j = i;
+        while (j > 0 && bars[j - 1]->Texture == texture)
+            --j;
+        texture->Bind();
+        DrawClientArrays(GL_QUADS, &vertices[size_t(j) * 8], &coords[size_t(j) * 8], nullptr, nullptr,
+                         DrawVertex2d | DrawTexCoord2d, 4 * (i - j + 1));
+        i = j - 1;
     }
     PopMatrix(GL_MODELVIEW);
     return true;
@@ -222,6 +491,8 @@ void KRP::Clear() {
     std::free(layers);
     layers = nullptr;
     layerCount = 0;
+    delete pages;
+    pages = nullptr;
 }
 
 bool KRP::LoadFromTDF(const TDFNode* root, unsigned int internalFormat, bool mipmaps) {
@@ -235,12 +506,19 @@ bool KRP::LoadFromTDF(const TDFNode* root, unsigned int internalFormat, bool mip
         if (!layers) return false;
     }
     layerCount = n;
+    if (mipmaps) pages = new KRPPages;
     for (int i = n - 1; i >= 0; --i) {
         const std::string digits = std::to_string(i);
         const std::u16string name = u"第" + std::u16string(digits.begin(), digits.end()) + u"层";
         layers[i] = CreateLayer();
+        if (auto* pot = dynamic_cast<KRPLayerPOT*>(layers[i])) pot->pages = pages;
         const TDFNode* child = root->FindChild(String(name.c_str()));
         if (child) layers[i]->LoadFromTDF(child, internalFormat, mipmaps);
+    }
+    if (pages) {
+        pages->Finish();
+        for (int i = 0; i < n; ++i)
+            if (auto* pot = dynamic_cast<KRPLayerPOT*>(layers[i])) pot->pages = nullptr;
     }
     return true;
 }

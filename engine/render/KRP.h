@@ -1,7 +1,8 @@
 // Layered pictures: a stack of named, positioned image layers read from a tree data file. Each layer
-// cuts its pixels into power-of-two pieces with a texture each (fully transparent pieces get none) and
-// draws them with its blend mode and colour, either translated and scaled or mapped onto a quadrilateral.
-// Main thread only, with the OpenGL context current.
+// cuts its pixels into power-of-two pieces (fully transparent pieces are dropped) and draws them with its
+// blend mode and colour, either translated and scaled or mapped onto a quadrilateral. Without mipmaps
+// every piece has a texture of its own; a picture loaded with mipmaps keeps its pieces on shared pages
+// instead (see KRPPages in KRP.cpp). Main thread only, with the OpenGL context current.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,8 @@
 
 namespace vyx {
 
+class DrawArray;
+class KRPPages;
 class Stream;
 class TDFNode;
 class Texture2D;
@@ -87,7 +90,11 @@ public:
         int32_t Width = 0, Height = 0; // the part of the layer it really covers
         double U = 1.0, V = 1.0;       // used width / piece width, used height / piece height
         double TexCoords[4][2] = {};
-        Texture2D* Texture = nullptr; // owned; the full piece size
+        // Owned and of the full piece size; or, with SharedTexture, a page of the picture (owned by the
+        // picture) that holds the used part at (PageLeft, PageTop) inside a border of one texel.
+        Texture2D* Texture = nullptr;
+        bool SharedTexture = false;
+        int32_t PageLeft = 0, PageTop = 0;
     };
 
     KRPLayerPOT(int pictureWidth, int pictureHeight);
@@ -103,6 +110,15 @@ public:
     void QueryRect(int x, int y, int width, int height) override;
     void Draw(double x, double y, double sx, double sy) override;
     bool DrawQuad(const float quad[8]) override;
+
+private:
+    friend class KRP;
+    friend class KRPPages;
+    // The picture's pages while it loads; the pieces' quads in the picture's batch once it has loaded.
+    KRPPages* pages = nullptr;
+    DrawArray* pageQuads = nullptr;
+    int pageFirst = 0;
+    void DrawRuns();
 };
 
 class KRP : public DataObject {
@@ -142,6 +158,7 @@ private:
 
     int width = 0, height = 0, layerCount = 0;
     KRPLayer** layers = nullptr;
+    KRPPages* pages = nullptr;
 };
 
 } // namespace vyx

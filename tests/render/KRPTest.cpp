@@ -1,6 +1,7 @@
 // Layered pictures drawn and read back: a composition of raw and ZOL layers at offsets with each kind
 // of blend word, opacity and hidden layers; pieces that meet without a seam under a lowered texture
-// size; the piece grid and its transparent pieces; colour, lookups and damaged trees.
+// size; the piece grid and its transparent pieces; pieces on shared pages drawing as pieces with their
+// own textures; colour, lookups and damaged trees.
 #include <GL/glew.h>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,88 @@ TEST_F(KRPTest, PieceGridAndTransparentPieces) {
     first->Draw(0, 0, 1, 1);
     EXPECT_EQ(ReadCanvasPixel(10, 69, H), (Rgb{255, 0, 0}));
     EXPECT_EQ(ReadCanvasPixel(66, 10, H), (Rgb{0, 0, 0}));
+}
+
+// Loaded with mipmaps, the pieces of a picture share pages; drawn at fractions of a pixel, scaled up and
+// down and mapped onto a turned quad, with linear filtering reading across every piece edge, they give
+// the pixels of the same picture whose pieces have textures of their own, also after new pixels.
+TEST_F(KRPTest, PiecesOnSharedPagesDrawAsPiecesWithTheirOwnTextures) {
+    auto pattern = [](const char16_t* name, int left, int top, int w, int h, uint8_t type, int seed) {
+        KrpLayerPicture layer = Solid(name, left, top, w, h, type, std::vector<uint8_t>(ColorTypeBytes[type], 0));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < ColorTypeBytes[type]; ++k)
+                    layer.Pixels[size_t((y * w + x) * ColorTypeBytes[type] + k)] =
+                        uint8_t((x * (37 + 11 * k) + y * (23 + 5 * k) + seed) * (k + 1) ^ (x * y));
+        return layer;
+    };
+    KrpPicture source;
+    source.Width = 90;
+    source.Height = 80;
+    KrpLayerPicture lite = pattern(u"lite", 60, 0, 13, 70, 2, 3);
+    lite.Blend = "lite";
+    KrpLayerPicture faded = pattern(u"faded", 0, 60, 20, 9, 1, 9);
+    faded.Opacity = 200;
+    source.Layers = {pattern(u"rgb", 3, 2, 70, 37, 3, 1), pattern(u"rgba", 10, 5, 70, 70, 4, 5), lite, faded,
+                     Solid(u"clear", 0, 0, 6, 6, 4, {9, 9, 9, 0})};
+    KRP own, paged;
+    ASSERT_TRUE(Load(own, source, 0, false));
+    ASSERT_TRUE(Load(paged, source, 0, true));
+    const KRPLayerPOT* rgba = Pot(paged, 1);
+    ASSERT_EQ(int(rgba->Bars.Count), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(rgba->Bars.Items.Get()[i]->SharedTexture) << i;
+        EXPECT_EQ(rgba->Bars.Items.Get()[i]->Texture, rgba->Bars.Items.Get()[0]->Texture) << i;
+    }
+    EXPECT_EQ(int(Pot(paged, 4)->Bars.Count), 0);
+
+    auto frame = []() {
+        std::vector<uint8_t> pixels(size_t(W) * H * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glClear(GL_COLOR_BUFFER_BIT);
+        return pixels;
+    };
+    struct Case {
+        const char* what;
+        double x, y, sx, sy;
+        bool quad;
+    };
+    const Case cases[] = {{"in place", 0, 0, 1, 1, false},
+                          {"fractions", 0.37, 0.61, 1, 1, false},
+                          {"scaled up", 3.5, 2.25, 1.7, 1.3, false},
+                          {"scaled down", 5, 4, 0.45, 0.6, false},
+                          {"turned quad", 0, 0, 1, 1, true}};
+    const float turned[8] = {10, 5, 100, 20, 95, 95, 2, 80};
+    auto compare = [&](const char* when) {
+        for (const Case& c : cases) {
+            std::vector<uint8_t> frames[2];
+            for (int k = 0; k < 2; ++k) {
+                KRP& picture = k == 0 ? own : paged;
+                if (c.quad)
+                    picture.DrawQuad(turned);
+                else
+                    picture.Draw(c.x, c.y, c.sx, c.sy);
+                frames[k] = frame();
+            }
+            const std::vector<uint8_t>&want = frames[0], &got = frames[1];
+            int off = 0, inked = 0;
+            for (size_t i = 0; i < want.size(); ++i) {
+                off += std::abs(int(want[i]) - int(got[i])) > 1;
+                inked += want[i] != 0;
+            }
+            EXPECT_EQ(off, 0) << when << ", " << c.what;
+            EXPECT_GT(inked, 1000) << when << ", " << c.what;
+        }
+    };
+    glClear(GL_COLOR_BUFFER_BIT);
+    compare("as loaded");
+    const KrpLayerPicture changed = pattern(u"rgba", 10, 5, 70, 70, 4, 77);
+    for (KRP* picture : {&own, &paged})
+        Pot(*picture, 1)->ChangePixels(ColorTypeRGBA, changed.Pixels.data());
+    compare("new pixels");
+    EXPECT_EQ(CachedMatrixDepth(GL_MODELVIEW), 0);
 }
 
 TEST_F(KRPTest, ColorLookupsAndEmptyPictures) {
