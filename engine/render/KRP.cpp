@@ -422,14 +422,16 @@ bool KRPLayerPOT::DrawQuad(const float q[8]) {
     const bool mappable = PictureWidth != 0 && PictureHeight != 0;
     const int n = int(Bars.Count);
     KRPBar** bars = Bars.Items;
-    // With pages, the quads of the pieces are gathered and each run on one texture drawn in one call.
-    std::vector<double> vertices(mappable && pageQuads ? size_t(n) * 8 : 8), coords(vertices.size());
+    // With pages, the pieces are gathered as triangle pairs split as a fan splits them, and each run on
+    // one texture is drawn in one call.
+    constexpr int PerPiece = 12; // two triangles of x, y pairs
+    std::vector<double> vertices(mappable && pageQuads ? size_t(n) * PerPiece : 0), coords(vertices.size());
     for (int i = n - 1; mappable && i >= 0; --i) {
         KRPBar* bar = bars[i];
         const double x0 = left + bar->Left, y0 = top + bar->Top;
         const double corners[4][2] = {
             {x0, y0}, {x0 + bar->Width, y0}, {x0 + bar->Width, y0 + bar->Height}, {x0, y0 + bar->Height}};
-        double* v = pageQuads ? &vertices[size_t(i) * 8] : vertices.data();
+        double v[8];
         for (int k = 0; k < 4; ++k) {
             const double s = corners[k][0] / PictureWidth, t = corners[k][1] / PictureHeight;
             const double ax = q[0] + (double(q[2]) - q[0]) * s, ay = q[1] + (double(q[3]) - q[1]) * s;
@@ -442,16 +444,22 @@ bool KRPLayerPOT::DrawQuad(const float q[8]) {
             DrawClientArrays(GL_TRIANGLE_FAN, v, bar->TexCoords, nullptr, nullptr, DrawVertex2d | DrawTexCoord2d, 4);
             continue;
         }
-        double* c = &coords[size_t(i) * 8];
-        if (!bar->SharedTexture) {
-            std::memcpy(c, bar->TexCoords, sizeof bar->TexCoords);
-            continue;
+        double c[8];
+        if (bar->SharedTexture) {
+            const double w = int(bar->Texture->Width), h = int(bar->Texture->Height);
+            const double u0 = bar->PageLeft / w, v0 = bar->PageTop / h;
+            const double u1 = (bar->PageLeft + bar->Width) / w, v1 = (bar->PageTop + bar->Height) / h;
+            const double page[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+            std::memcpy(c, page, sizeof page);
+        } else {
+            std::memcpy(c, bar->TexCoords, sizeof c);
         }
-        const double w = int(bar->Texture->Width), h = int(bar->Texture->Height);
-        const double u0 = bar->PageLeft / w, v0 = bar->PageTop / h;
-        const double u1 = (bar->PageLeft + bar->Width) / w, v1 = (bar->PageTop + bar->Height) / h;
-        const double page[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-        std::memcpy(c, page, sizeof page);
+        static const int fan[6] = {0, 1, 2, 0, 2, 3};
+        for (int k = 0; k < 6; ++k) {
+            const size_t at = size_t(i) * PerPiece + size_t(2 * k);
+            vertices[at] = v[2 * fan[k]], vertices[at + 1] = v[2 * fan[k] + 1];
+            coords[at] = c[2 * fan[k]], coords[at + 1] = c[2 * fan[k] + 1];
+        }
     }
     for (int i = n - 1; mappable && pageQuads && i >= 0;) {
         Texture2D* texture = bars[i]->Texture;
@@ -459,8 +467,8 @@ bool KRPLayerPOT::DrawQuad(const float q[8]) {
         while (j > 0 && bars[j - 1]->Texture == texture)
             --j;
         texture->Bind();
-        DrawClientArrays(GL_QUADS, &vertices[size_t(j) * 8], &coords[size_t(j) * 8], nullptr, nullptr,
-                         DrawVertex2d | DrawTexCoord2d, 4 * (i - j + 1));
+        DrawClientArrays(GL_TRIANGLES, &vertices[size_t(j) * PerPiece], &coords[size_t(j) * PerPiece], nullptr, nullptr,
+                         DrawVertex2d | DrawTexCoord2d, 6 * (i - j + 1));
         i = j - 1;
     }
     PopMatrix(GL_MODELVIEW);

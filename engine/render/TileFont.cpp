@@ -3,13 +3,54 @@
 #include <GL/glew.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "foundation/Font.h"
 #include "render/Canvas.h"
 #include "render/FontUnit.h"
+#include "render/StateCache.h"
 #include "render/Texture.h"
 
 namespace vyx {
+
+namespace {
+
+// The glyphs of a string waiting to be drawn: their quads, placed as TileData::Draw places them, go to
+// the driver in one call. A software rasteriser pays far more for a draw than for its four vertices.
+class GlyphQuads {
+public:
+    explicit GlyphQuads(TileData* atlas) : atlas(atlas) {}
+    ~GlyphQuads() { Flush(); }
+    GlyphQuads(const GlyphQuads&) = delete;
+    GlyphQuads& operator=(const GlyphQuads&) = delete;
+
+    void Add(const TileObject* tile, float x, float y, float sx, float sy) {
+        const float r = x + float(tile->Width) * sx, b = y + float(tile->Height) * sy;
+        const float u = tile->U + tile->UW, v = tile->V + tile->VH;
+        const float at[8] = {x, y, r, y, r, b, x, b};
+        const float uv[8] = {tile->U, tile->V, u, tile->V, u, v, tile->U, v};
+        vertices.insert(vertices.end(), at, at + 8);
+        coords.insert(coords.end(), uv, uv + 8);
+    }
+
+    // Draws what waits: the atlas texture used once (its blend and colour), then every quad.
+    void Flush() {
+        if (vertices.empty() || !atlas || !atlas->GetTexture()) return;
+        atlas->GetTexture()->Use();
+        DrawClientArrays(GL_QUADS, vertices.data(), coords.data(), nullptr, nullptr, DrawVertex2f | DrawTexCoord2f,
+                         int(vertices.size() / 2));
+        vertices.clear();
+        coords.clear();
+    }
+
+    bool Empty() const { return vertices.empty(); }
+
+private:
+    TileData* atlas;
+    std::vector<float> vertices, coords;
+};
+
+} // namespace
 
 TileFont::TileFont(TileData* atlas, int capacity) : FinUseData(capacity), Atlas(atlas) {
     CharWidth.Bind(this, &TileFont::GetCharWidth);
@@ -95,15 +136,23 @@ float TileFont::DrawString(float x, float y, const char16_t* text, int n) {
     if (Atlas && Atlas->GetTexture())
         for (int i = 0; i < 4; ++i)
             Atlas->GetTexture()->Color[i] = Color[i];
+    GlyphQuads quads(Atlas);
     float penX = x, penY = y;
     for (int i = 0; text[i] && (n < 0 || i < n); ++i) {
-        if (text[i] == u'\n') {
+        const char16_t ch = text[i];
+        if (ch == u'\n') {
             penX = x;
             penY += float(charHeight + lineGap) * ScaleY;
             continue;
         }
-        penX += DrawChar(penX, penY, text[i]);
+        // A glyph not in the atlas may take the cell of one that waits: those are drawn first.
+        if (glyphs[ch].State == GlyphUnseen) quads.Flush();
+        if (TileObject* tile = GetCharTile(ch))
+            quads.Add(tile, penX + float(glyphs[ch].XOffset) * ScaleX, penY + float(glyphs[ch].YOffset) * ScaleY,
+                      ScaleX, ScaleY);
+        penX += float(glyphs[ch].Advance) * ScaleX;
     }
+    quads.Flush();
     return penX - x;
 }
 
@@ -112,14 +161,20 @@ void TileFont::DrawStringClipped(float x, float y, const char16_t* text, int max
     if (Atlas && Atlas->GetTexture())
         for (int i = 0; i < 4; ++i)
             Atlas->GetTexture()->Color[i] = Color[i];
+    GlyphQuads quads(Atlas);
     float drawn = 0;
     for (int i = 0; text[i]; ++i) {
-        TileObject* tile = GetCharTile(text[i]);
-        const float advance = float(glyphs[text[i]].Advance) * ScaleX;
+        const char16_t ch = text[i];
+        if (glyphs[ch].State == GlyphUnseen) quads.Flush();
+        TileObject* tile = GetCharTile(ch);
+        const float advance = float(glyphs[ch].Advance) * ScaleX;
         if (tile && maxWidth > 0 && drawn + advance > float(maxWidth)) break;
-        if (tile) DrawChar(x + drawn, y, text[i]);
+        if (tile)
+            quads.Add(tile, x + drawn + float(glyphs[ch].XOffset) * ScaleX, y + float(glyphs[ch].YOffset) * ScaleY,
+                      ScaleX, ScaleY);
         drawn += advance;
     }
+    quads.Flush();
 }
 
 int TileFont::AdvanceOf(char16_t ch) {
