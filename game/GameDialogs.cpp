@@ -42,12 +42,12 @@ static vyx::gui::Form* OpenDialog(Game& game, vyx::gui::Form*& pointer, vyx::KRP
     pointer = form;
     game.Control.AddObject(form);
     for (const DialogButton& b : buttons) {
-        // A new picture for every opening; the button deletes it with itself (a picture is no object of
-        // the control, so the button is its owner).
+        // A new picture for every opening, a child of the dialog: it goes with the dialog, after the
+        // button that draws it (children are deleted last added first).
         auto* picture = new vyx::KRP();
+        form->AddObject(picture);
         game.LoadPicture(picture, b.member);
         auto* button = new vyx::gui::KRPButton(b.x, b.y, picture);
-        button->OwnPicture = true;
         button->OnClick.Bind(&game, b.click);
         form->AddObject(button);
     }

@@ -220,13 +220,30 @@ TEST_F(FormInControl, RightClickOpensThePopupMenuAtThePointer) {
 }
 
 TEST_F(FormInControl, DestroyFiresOnDestroyFirst) {
+    using Order = std::vector<std::string>;
+    static Order order;
+    order.clear();
     struct Watch {
-        int Fired = 0;
-        void Destroyed(GUIObject*) { ++Fired; }
+        GUIObject* sender = nullptr;
+        void Destroyed(GUIObject* form) {
+            sender = form;
+            order.push_back("OnDestroy");
+        }
     } watch;
+    struct Child : Object {
+        ~Child() override { order.push_back("child"); }
+    };
+    struct Menu : MenuItem {
+        Menu() : MenuItem(-1) {}
+        ~Menu() override { order.push_back("menu"); }
+    };
+    form->AddObject(new Child);
+    form->PopupMenu = new Menu;
     form->OnDestroy.Bind(&watch, &Watch::Destroyed);
+    GUIObject* part = form;
     root->Delete(form);
-    EXPECT_EQ(watch.Fired, 1);
+    EXPECT_EQ(order, (Order{"OnDestroy", "menu", "child"}));
+    EXPECT_EQ(watch.sender, part);
 }
 
 } // namespace

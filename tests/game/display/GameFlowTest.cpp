@@ -25,6 +25,8 @@
 #include "fixtures/TempDir.h"
 #include "foundation/Core.h"
 #include "foundation/Random.h"
+#include "gui/Button.h"
+#include "gui/Form.h"
 #include "platform/Clock.h"
 #include "render/KRP.h"
 
@@ -321,6 +323,60 @@ TEST_F(GameFlow, ANewerVersionOpensTheUpgradeDialogWithItsSoundAndCancelClosesIt
         game->Update(); // the form goes
         game->Draw();
         EXPECT_NE(game->State, vyx::FlowObjectState::Exit);
+    }
+}
+
+// Every opening of a dialog makes new button pictures: they are children of the dialog, not of the
+// buttons or the Game's control, and the dialog takes them along when it goes.
+TEST_F(GameFlow, DialogsOwnTheirButtonPicturesAndTakeThemAlong) {
+    using Handler = void (Game::*)(vyx::gui::Button*);
+    const struct {
+        const char* name;
+        void (Game::*open)();
+        vyx::gui::Form* Game::*dialog;
+        Handler close;
+        int buttons;
+    } dialogs[] = {
+        {"options", &Game::OpenOptionsWindow, &Game::OptionsWindow, &Game::OnOptionsOk, 1},
+        {"upgrade", &Game::OpenUpgradeWindow, &Game::UpgradeWindow, &Game::OnUpgradeCancel, 2},
+        {"quit", &Game::OpenQuitWindow, &Game::QuitWindow, &Game::OnQuitCancel, 2},
+        {"mode", &Game::OpenModeWindow, &Game::ModeWindow, &Game::OnModeCancel, 2},
+        {"give-up", &Game::OpenGiveUpWindow, &Game::GiveUpWindow, &Game::OnGiveUpCancel, 2},
+        {"help", &Game::OpenHelpWindow, &Game::HelpWindow, &Game::OnHelpBack, 1},
+    };
+    struct Watch {
+        std::vector<vyx::GUIObject*> owners; // each picture's owner as it lets go of it
+        void Detached(vyx::GUIObject* owner, vyx::Object*) { owners.push_back(owner); }
+    };
+    const int children = game->Control.GetObjects().GetCount();
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        for (int opening = 0; opening < 2; ++opening) {
+            Watch watch;
+            ((*game).*d.open)();
+            vyx::gui::Form* form = (*game).*d.dialog;
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(game->Control.GetObjects().GetCount(), children + 1); // the form alone
+            int buttons = 0;
+            const vyx::List<vyx::Object*>& gui = form->Children(vyx::ObjectClassGUI);
+            for (int i = 0; i < gui.GetCount(); ++i) {
+                auto* button = dynamic_cast<vyx::gui::KRPButton*>(gui.GetItems()[i]);
+                if (!button) continue;
+                ++buttons;
+                EXPECT_FALSE(button->OwnPicture);
+                ASSERT_NE(button->Picture, nullptr);
+                EXPECT_GT(int(button->Picture->Width), 0); // loaded
+                EXPECT_TRUE(form->Contains(button->Picture));
+                button->Picture->OnDetach.Bind(&watch, &Watch::Detached);
+            }
+            EXPECT_EQ(buttons, d.buttons);
+            ((*game).*d.close)(nullptr);
+            EXPECT_EQ((*game).*d.dialog, nullptr);
+            EXPECT_TRUE(watch.owners.empty()); // the dialog goes at the control's next update
+            game->Control.Update();
+            EXPECT_EQ(watch.owners, std::vector<vyx::GUIObject*>(size_t(d.buttons), form));
+            EXPECT_EQ(game->Control.GetObjects().GetCount(), children);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,11 +78,8 @@ TEST(TileCacheTest, RecentlyUsedListEvictsTheLeastRecent) {
     EXPECT_EQ(int(defaulted.MaxCount), 3);
     log.Close();
     std::vector<std::u16string> lines = log.Lines();
-    auto has = [&](const std::u16string& text) {
-        for (const std::u16string& l : lines)
-            if (l.find(text) != std::u16string::npos) return true;
-        return false;
-    };
-    EXPECT_TRUE(has(u"FinUseData缓冲区大小被设置<=0，此次设置无效！"));
-    EXPECT_TRUE(has(u"FinUseData缓冲区大小被设置<=0"));
+    // Whole lines: the constructor's line is the start of SetMaxCount's.
+    auto count = [&](const std::u16string& text) { return std::count(lines.begin(), lines.end(), text); };
+    EXPECT_EQ(count(u"FinUseData缓冲区大小被设置<=0，此次设置无效！"), 2);
+    EXPECT_EQ(count(u"FinUseData缓冲区大小被设置<=0"), 1);
 }
