@@ -124,6 +124,14 @@ void WinOpenGLApplication::DrawFrame() {
     if (SwapBuffersEntry && GLWindow) SwapBuffersEntry(GLWindow->DeviceContext);
 }
 
+bool WinOpenGLApplication::WaitsForMessages() const {
+    if (active_ || !WaitWhenInactive) return false;
+    // Once the flow has ended, or the window is gone, no message would come to end the wait: the pass
+    // finishes and the loop returns.
+    if (Flow->State == FlowObject::FlowObjectState::Exit) return false;
+    return GLWindow && !platform::IsWindowClosed(GLWindow->Handle);
+}
+
 void WinOpenGLApplication::FrameWithSleep() {
     if (!FrameHead()) return;
     if (active_ || !SkipDrawWhenInactive) DrawFrame();
@@ -133,7 +141,7 @@ void WinOpenGLApplication::FrameWithSleep() {
         const double elapsed = time_ - LastFrameTime;
         if (elapsed < FrameInterval) Thread::Sleep(static_cast<uint32_t>((FrameInterval - elapsed) * 1000.0));
     }
-    if (!active_ && WaitWhenInactive) platform::WaitMessage();
+    if (WaitsForMessages()) platform::WaitMessage();
 }
 
 void WinOpenGLApplication::FrameWithInterval() {
@@ -142,7 +150,7 @@ void WinOpenGLApplication::FrameWithInterval() {
         if (active_ || !SkipDrawWhenInactive) DrawFrame();
         LastFrameTime = time_;
     }
-    if (!active_ && WaitWhenInactive) platform::WaitMessage();
+    if (WaitsForMessages()) platform::WaitMessage();
 }
 
 void WinOpenGLApplication::FrameUnlimited() {

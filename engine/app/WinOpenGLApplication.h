@@ -46,6 +46,8 @@ private:
     bool FrameHead();
     // Draw, state processing, swap.
     void DrawFrame();
+    // Inactive with WaitWhenInactive, and a message can still come: the flow runs and the window is open.
+    bool WaitsForMessages() const;
 };
 
 } // namespace vyx

@@ -124,7 +124,8 @@ void WinWindow::Close() {
 }
 
 bool WinWindow::Minimize() {
-    if (fullScreen_) return false;
+    // Full screen too: the display gets its own mode back while the window is minimised, and the
+    // window's mode again when it is restored.
     platform::ShowWindow(Handle, platform::SW_MINIMIZE);
     return true;
 }

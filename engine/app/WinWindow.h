@@ -23,7 +23,7 @@ public:
     bool CreateWindowed(int width, int height, const SystemInitInfo::WindowSetup& setup) override;
     // Releases the window and unregisters the class, when a window exists.
     void Close() override;
-    // Both refuse (false) in full screen.
+    // Minimises in full screen too (true); Maximize refuses (false) in full screen.
     bool Minimize() override;
     bool Maximize() override;
     // In a display mode of the client size, keeping the context.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -61,6 +62,16 @@ struct NativeWindow {
     int ReportedWidth = -1, ReportedHeight = -1;
     int ReportedActive = -1;
     uint32_t Buttons = 0; // MK_ button bits, tracked from SDL's button events
+    // The press that a second one may make a double click of (Button 0: none).
+    uint8_t PressButton = 0;
+    uint32_t PressTime = 0;
+    int PressX = 0, PressY = 0;
+    // Placed by the caller: the outer rectangle asked for, centred again by the frame a window manager
+    // really puts around the window once it says how wide that is (until CentreUntil, SDL's ticks).
+    bool Placed = false;
+    int OuterX = 0, OuterY = 0, OuterWidth = 0, OuterHeight = 0;
+    bool CentrePending = false;
+    uint32_t CentreUntil = 0;
 };
 
 namespace {
@@ -184,6 +195,37 @@ SDL_Window* MakeSdlWindow(NativeWindow* w, const PixelFormat* format) {
 
 // The X window is made when it is first needed: normally by SetPixelFormat with its format, so that a
 // window given a format is made only once (and nothing sees a first window that goes away again).
+// The client position for the outer rectangle asked for when the window's real frame is left, top,
+// right and bottom pixels wide: the same centre, with the frame and client area on the screen where
+// they fit, else the client area alone.
+void PlaceClient(NativeWindow* w, int left, int top, int right, int bottom) {
+    w->X = w->OuterX + (w->OuterWidth - (w->ClientWidth + left + right)) / 2 + left;
+    w->Y = w->OuterY + (w->OuterHeight - (w->ClientHeight + top + bottom)) / 2 + top;
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(0, &screen) != 0) return;
+    const auto keep = [](int at, int size, int before, int after, int start, int length) {
+        if (size + before + after <= length) return std::clamp(at, start + before, start + length - size - after);
+        if (size <= length) return std::clamp(at, start, start + length - size);
+        return at;
+    };
+    w->X = keep(w->X, w->ClientWidth, left, right, screen.x, screen.w);
+    w->Y = keep(w->Y, w->ClientHeight, top, bottom, screen.y, screen.h);
+}
+
+// Once a window manager has said how wide the frame it put around a shown window is
+// (_NET_FRAME_EXTENTS, which SDL reads), the window is centred again by that frame.
+void CentreByFrame(NativeWindow* w) {
+    if (!w->CentrePending || !w->Sdl) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(w->Sdl, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right)) {
+        w->CentrePending = false;
+        PlaceClient(w, left, top, right, bottom);
+        SDL_SetWindowPosition(w->Sdl, w->X, w->Y);
+    } else if (static_cast<int32_t>(SDL_GetTicks() - w->CentreUntil) > 0) {
+        w->CentrePending = false; // no window manager, or one that keeps its frame to itself
+    }
+}
+
 bool EnsureSdl(NativeWindow* w) {
     if (w->Sdl) return true;
     const PixelFormat plain;
@@ -368,11 +410,22 @@ void ReportActive(NativeWindow* w, bool active, bool send) {
         Post(w, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0, 0);
 }
 
+// Minimising a full-screen window gave the display its own mode back. SDL takes the window's mode
+// again when it sees the window restored; a window it never saw minimised is put back here.
+void ReenterFullScreen(NativeWindow* w) {
+    if (!w->FullScreen || !w->Sdl) return;
+    SDL_SetWindowFullscreen(w->Sdl, 0);
+    SDL_SetWindowDisplayMode(w->Sdl, &w->Mode);
+    SDL_SetWindowFullscreen(w->Sdl, SDL_WINDOW_FULLSCREEN);
+    SDL_GetWindowSize(w->Sdl, &w->ClientWidth, &w->ClientHeight);
+}
+
 // A window reported minimised that is still drawn, focused or clicked was never iconified (no window
 // manager, or one that ignores the request): it is reported restored, or the program would wait for ever.
 void RestoreIfStillShown(NativeWindow* w) {
     if (!w->Minimized || (SDL_GetWindowFlags(w->Sdl) & SDL_WINDOW_MINIMIZED)) return;
     w->Minimized = false;
+    ReenterFullScreen(w);
     ReportSize(w, SIZE_RESTORED, w->ClientWidth, w->ClientHeight, false);
 }
 
@@ -387,7 +440,9 @@ void WindowEvent(const SDL_WindowEvent& e) {
         RestoreIfStillShown(w);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        RestoreIfStillShown(w);
+        // Coming back to a window that had lost the focus shows it; a repeated gain (as when a display
+        // mode is left) does not.
+        if (w->ReportedActive != 1) RestoreIfStillShown(w);
         ReportActive(w, true, false);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -424,6 +479,9 @@ void KeyEvent(const SDL_KeyboardEvent& e) {
     if (!w && windows.size() == 1) w = windows.front();
     if (!w || w->Closed) return;
     const bool down = e.type == SDL_KEYDOWN;
+    // A key pressed in the window shows it is on screen; the release of the key that minimised it
+    // does not.
+    if (down) RestoreIfStillShown(w);
     const uint32_t vk = VirtualKey(e.keysym.scancode, (e.keysym.mod & KMOD_NUM) != 0);
     const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
     const bool ctrl = (e.keysym.mod & KMOD_CTRL) != 0;
@@ -469,7 +527,18 @@ void MouseButtonEvent(const SDL_MouseButtonEvent& e) {
     // Outside the client area (SDL keeps the mouse captured while a button is held) nothing is sent,
     // as the desktop system sends nothing there to a window that did not capture the mouse.
     if (!Inside(w, e.x, e.y) || !bit) return;
-    const bool doubleClick = down && e.clicks >= 2 && (e.clicks % 2) == 0 && w->Class && (w->Class->Style & CS_DBLCLKS);
+    // A double click is a second press of the same button within the double-click time and within 2
+    // pixels either way of the first press; the press after it starts anew. SDL's own click count
+    // reaches much farther.
+    bool doubleClick = false;
+    if (down && w->Class && (w->Class->Style & CS_DBLCLKS)) {
+        doubleClick = w->PressButton == e.button && e.timestamp - w->PressTime < GetDoubleClickTime() &&
+                      std::abs(e.x - w->PressX) <= 2 && std::abs(e.y - w->PressY) <= 2;
+        w->PressButton = doubleClick ? 0 : e.button;
+        w->PressTime = e.timestamp;
+        w->PressX = e.x;
+        w->PressY = e.y;
+    }
     uint32_t id = 0;
     switch (e.button) {
     case SDL_BUTTON_LEFT:
@@ -497,6 +566,9 @@ void MouseButtonEvent(const SDL_MouseButtonEvent& e) {
 void MouseMotionEvent(const SDL_MouseMotionEvent& e) {
     NativeWindow* w = FromSdlId(e.windowID);
     if (!w || w->Closed || e.which == SDL_TOUCH_MOUSEID) return;
+    // A move of the pointer; not the report of where it stands that comes without one (when SDL first
+    // learns of the pointer, as a display mode is left).
+    if (e.xrel != 0 || e.yrel != 0) RestoreIfStillShown(w);
     if (!Inside(w, e.x, e.y)) return;
     Post(w, WM_MOUSEMOVE, MouseKeyState(w), MakeLParam(e.x, e.y), ModifierState());
 }
@@ -504,6 +576,7 @@ void MouseMotionEvent(const SDL_MouseMotionEvent& e) {
 void MouseWheelEvent(const SDL_MouseWheelEvent& e) {
     NativeWindow* w = FromSdlId(e.windowID);
     if (!w || w->Closed || e.which == SDL_TOUCH_MOUSEID || e.y == 0) return;
+    RestoreIfStillShown(w);
     int steps = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
     const int delta = steps * WHEEL_DELTA;
     int x = 0, y = 0;
@@ -548,6 +621,8 @@ void CollectAll() {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         Collect(e);
+    for (NativeWindow* w : windows)
+        CentreByFrame(w);
 }
 
 } // namespace
@@ -670,13 +745,21 @@ NativeWindow* CreateWindowEx(uint32_t exStyle, const char16_t* className, const 
     if (x == CW_USEDEFAULT || y == CW_USEDEFAULT) {
         w->X = w->Y = SDL_WINDOWPOS_UNDEFINED;
     } else {
-        w->X = x + frame.Left; // the client area sits where the desktop system would put it
-        w->Y = y + frame.Top;
+        // The frame the style gives is the desktop system's, not the one this window will have: the
+        // client area goes where the rectangle asked for is centred, by no frame until a window
+        // manager tells its own.
+        w->Placed = true;
+        w->OuterX = x;
+        w->OuterY = y;
+        w->OuterWidth = width;
+        w->OuterHeight = height;
+        PlaceClient(w, 0, 0, 0, 0);
     }
     if ((style & WS_POPUP) && pendingModeSet && width == pendingMode.w && height == pendingMode.h) {
         w->FullScreen = true;
         w->Mode = pendingMode;
         w->X = w->Y = 0;
+        w->Placed = false;
     }
     ++entry->Windows;
     windows.push_back(w);
@@ -721,6 +804,12 @@ bool ShowWindow(NativeWindow* w, int command) {
         if (command == SW_MAXIMIZE) SDL_MaximizeWindow(w->Sdl);
         if (command == SW_RESTORE) SDL_RestoreWindow(w->Sdl);
         SDL_ShowWindow(w->Sdl);
+        if (!wasVisible && w->Placed) {
+            w->CentrePending = true;
+            w->CentreUntil = SDL_GetTicks() + 2000;
+            CentreByFrame(w);
+        }
+        if (w->Minimized && !(SDL_GetWindowFlags(w->Sdl) & SDL_WINDOW_MINIMIZED)) ReenterFullScreen(w);
         SDL_GetWindowSize(w->Sdl, &w->ClientWidth, &w->ClientHeight);
         ReportActive(w, true, true);
         if (w->Minimized || w->ClientWidth != w->ReportedWidth || w->ClientHeight != w->ReportedHeight) {
@@ -969,6 +1058,8 @@ void WaitMessage() {
     ++waitCalls;
     CollectAll();
     if (!queue.empty() || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+    // Without an open window no message would ever come.
+    if (std::all_of(windows.begin(), windows.end(), [](const NativeWindow* w) { return w->Closed; })) return;
     SDL_Event e;
     while (queue.empty() && SDL_WaitEvent(&e))
         Collect(e);
@@ -1035,6 +1126,12 @@ intptr_t DefWindowProc(NativeWindow* window, uint32_t id, uintptr_t, intptr_t) {
     return 0;
 }
 
+uint32_t GetDoubleClickTime() {
+    const char* setting = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);
+    const long ms = setting ? std::strtol(setting, nullptr, 10) : 0;
+    return ms > 0 ? static_cast<uint32_t>(ms) : 500;
+}
+
 int WaitMessageCalls() {
     return waitCalls;
 }
@@ -1064,6 +1161,41 @@ void InjectWindowEvent(NativeWindow* window, uint8_t event) {
 
 void InjectMinimize(NativeWindow* window, bool minimized) {
     InjectWindowEvent(window, minimized ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED);
+}
+
+void InjectMouseButton(NativeWindow* window, int button, bool down, int x, int y, uint32_t time) {
+    if (!IsLive(window) || !EnsureSdl(window)) return;
+    SDL_MouseButtonEvent e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.timestamp = time;
+    e.windowID = SDL_GetWindowID(window->Sdl);
+    e.button = static_cast<uint8_t>(button);
+    e.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.clicks = 1;
+    e.x = x;
+    e.y = y;
+    MouseButtonEvent(e);
+}
+
+void InjectMouseMove(NativeWindow* window, int x, int y) {
+    if (!IsLive(window) || !EnsureSdl(window)) return;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(window->Sdl);
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = 1;
+    SDL_PushEvent(&e);
+}
+
+void InjectKey(NativeWindow* window, int scancode, bool down) {
+    if (!IsLive(window) || !EnsureSdl(window)) return;
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window->Sdl);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    SDL_PushEvent(&e);
 }
 
 void InjectClose(NativeWindow* window) {

@@ -135,7 +135,7 @@ constexpr uint32_t ModifierAlt = 0x100;
 
 // Takes the oldest message (after collecting what SDL has); false when there is none.
 bool PeekMessage(Message* message, bool remove);
-// Blocks until a message is queued (at once when one is).
+// Blocks until a message is queued (at once when one is, or when no window is open).
 void WaitMessage();
 // Key messages give character messages: Return, Backspace, Escape, Tab and Ctrl+letter; typed text
 // already arrives as WM_CHAR units. True when it queued one.
@@ -150,6 +150,10 @@ void PostQuitMessage(int exitCode);
 // What the system does with a message: WM_CLOSE hides the window and marks it closed.
 intptr_t DefWindowProc(NativeWindow* window, uint32_t id, uintptr_t wParam, intptr_t lParam);
 
+// The longest time between the two presses of a double click, in milliseconds: SDL's double-click
+// setting (SDL_MOUSE_DOUBLE_CLICK_TIME), 500 without one.
+uint32_t GetDoubleClickTime();
+
 // For tests: how often WaitMessage was called, and an emptied queue (SDL's and ours).
 int WaitMessageCalls();
 void FlushMessages();
@@ -158,6 +162,13 @@ void FailWindowCreation(int skip);
 // For tests: reports the window minimised or restored as the window system would (the layer turns it
 // into WM_SIZE), through SDL's own event queue.
 void InjectMinimize(NativeWindow* window, bool minimized);
+// For tests: a press (down) or release of SDL mouse button (1 left, 2 middle, 3 right) at client
+// pixel (x, y) at SDL time time, taken as the window system's own.
+void InjectMouseButton(NativeWindow* window, int button, bool down, int x, int y, uint32_t time);
+// For tests: the pointer moved to client pixel (x, y), and the key of SDL scancode scancode (the USB
+// usage id: 44 Space) pressed or released, as the window system reports them.
+void InjectMouseMove(NativeWindow* window, int x, int y);
+void InjectKey(NativeWindow* window, int scancode, bool down);
 // For tests: the window system's request to close the window (its close button).
 void InjectClose(NativeWindow* window);
 // For tests: the window system asks the window to draw itself again (part of it came into view).

@@ -141,7 +141,7 @@ TEST_F(ApplicationTest, FullScreenAlwaysDrawsAndNeverWaits) {
     EXPECT_EQ(Text(app.GLWindow->Caption), u"ORVEXv18 Game Window");
     EXPECT_FALSE(app.WaitWhenInactive);
     EXPECT_FALSE(app.SkipDrawWhenInactive);
-    EXPECT_FALSE(app.MinimizeWindow()); // full screen refuses
+    EXPECT_TRUE(app.MinimizeWindow()); // full screen minimises too
 }
 
 TEST_F(ApplicationTest, EventsWithoutAnActiveFlowObjectAreUnhandled) {

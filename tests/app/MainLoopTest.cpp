@@ -7,15 +7,27 @@
 #include "app/WinOpenGLApplication.h"
 #include "platform/NativeWindow.h"
 
+#include "fixtures/display/OtherClient.h"
+#include "fixtures/display/PrivateDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using app_test::RecordingClock;
 using app_test::RecordingFlow;
 
 namespace {
+
+// The focus changes here are the tests' own: no other program's windows take it.
+orvex_test::PrivateDisplay privateDisplay;
 
 struct LoopRun {
     int updates = 0;
@@ -27,6 +39,7 @@ struct LoopRun {
 class MainLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_FALSE(privateDisplay.name.empty()) << "no X server of its own";
         app_test::QuietAudio();
         RecordingClock::Install();
     }
@@ -35,9 +48,8 @@ protected:
         RecordingClock::Uninstall();
     }
 
-    // Runs the loop for passes passes (the inactive flags off unless a test is about them: other test
-    // programs' windows may take the focus); each update takes 5 ms of the clock; step runs in every update
-    // with the pass number (1 the first).
+    // Runs the loop for passes passes (the inactive flags off unless a test is about them); each update takes 5 ms of
+    // the clock; step runs in every update with the pass number (1 the first).
     LoopRun RunLoop(int waitMode, int passes, bool skipDrawWhenInactive, bool waitWhenInactive,
                     std::function<void(RecordingFlow&, int pass)> step = nullptr) {
         app.reset(); // one application at a time: the last one goes before the next starts the core
@@ -123,11 +135,12 @@ TEST_F(MainLoopTest, InactiveWindowFollowsBothFlags) {
         LoopRun run = RunLoop(2, 6, c.skip, c.wait, Inactive());
         EXPECT_EQ(run.draws > 0, c.draws) << c.skip << c.wait;
         EXPECT_EQ(!run.sleeps.empty(), c.sleeps) << c.skip << c.wait;
-        EXPECT_EQ(run.waits, c.waits ? 6 : 0) << c.skip << c.wait;
+        // The last pass ended the flow: nothing would end a wait there.
+        EXPECT_EQ(run.waits, c.waits ? 5 : 0) << c.skip << c.wait;
     }
     LoopRun interval = RunLoop(1, 4, true, true, Inactive());
     EXPECT_EQ(interval.draws, 0);
-    EXPECT_EQ(interval.waits, 4);
+    EXPECT_EQ(interval.waits, 3);
 }
 
 TEST_F(MainLoopTest, MinimisedKeepsUpdatingPacedButDrawsNothing) {
@@ -159,6 +172,53 @@ TEST_F(MainLoopTest, ClosingTheWindowEndsTheLoopInTheSamePass) {
     EXPECT_TRUE(deleted);
     EXPECT_EQ(app->Flow->State, vyx::FlowObject::FlowObjectState::Exit);
     EXPECT_TRUE(vyx::platform::IsWindowClosed(app->GLWindow->Handle));
+}
+
+// Closed while another window has the focus, with the game's inactive flags (no drawing, waiting for
+// messages): the pass that takes the close ends the flow and the loop returns instead of waiting for a
+// message that will never come. A loop that does not return within 20 s ends the test program.
+TEST_F(MainLoopTest, ClosingAnInactiveWindowEndsTheLoopWithoutWaiting) {
+    orvex_test::OtherClient other;
+    ASSERT_TRUE(other.Open());
+    enum Closing { CloseButton, Interrupt, Terminate };
+    for (int mode : {2, 1})
+        for (Closing closing : {CloseButton, Interrupt, Terminate}) {
+            std::mutex lock;
+            std::condition_variable ended;
+            bool returned = false;
+            std::thread watchdog([&] {
+                std::unique_lock<std::mutex> hold(lock);
+                if (!ended.wait_for(hold, std::chrono::seconds(20), [&] { return returned; })) {
+                    std::fprintf(stderr, "the main loop still waits after the close (mode %d, closing %d)\n", mode,
+                                 int(closing));
+                    std::_Exit(1);
+                }
+            });
+            bool asked = false;
+            LoopRun run = RunLoop(mode, 100000, true, true, [&](RecordingFlow&, int pass) {
+                if (pass == 1) other.TakeFocus();
+                if (app->Active) {
+                    // The focus change is on its way: it comes in with a later pass's messages.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    return;
+                }
+                if (asked) return;
+                asked = true;
+                if (closing == CloseButton) other.AskToClose(vyx::platform::GetNativeWindowId(app->GLWindow->Handle));
+                if (closing == Interrupt) raise(SIGINT);
+                if (closing == Terminate) raise(SIGTERM);
+            });
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                returned = true;
+            }
+            ended.notify_one();
+            watchdog.join();
+            EXPECT_TRUE(asked) << mode << " " << closing;
+            EXPECT_EQ(app->Flow->State, vyx::FlowObject::FlowObjectState::Exit) << mode << " " << closing;
+            EXPECT_TRUE(vyx::platform::IsWindowClosed(app->GLWindow->Handle)) << mode << " " << closing;
+            EXPECT_GE(run.waits, 1) << mode << " " << closing; // it did wait while inactive and open
+        }
 }
 
 } // namespace

@@ -79,7 +79,7 @@ TEST_F(WindowTest, StylesFollowTheSetUp) {
     EXPECT_EQ(window.Top, CW_USEDEFAULT);
 }
 
-TEST_F(WindowTest, FullScreenIsAPopupThatRefusesToMinimise) {
+TEST_F(WindowTest, FullScreenIsAPopupThatMinimisesButRefusesToMaximise) {
     vyx::WinGLWindow window;
     ASSERT_TRUE(window.CreateFullScreen(1024, 768, true));
     EXPECT_TRUE(window.FullScreen);
@@ -87,7 +87,7 @@ TEST_F(WindowTest, FullScreenIsAPopupThatRefusesToMinimise) {
     EXPECT_EQ(window.Style, WS_POPUP);
     EXPECT_EQ(window.ExStyle, WS_EX_TOPMOST);
     EXPECT_EQ(window.IconFile.Length, 0);
-    EXPECT_FALSE(window.Minimize());
+    EXPECT_TRUE(window.Minimize());
     EXPECT_FALSE(window.Maximize());
 }
 

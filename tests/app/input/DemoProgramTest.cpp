@@ -59,7 +59,7 @@ TEST(DemoProgram, OpensDrawsAnswersAndCloses) {
     }
     ASSERT_FALSE(window.empty()) << "no window titled from the record";
     EXPECT_EQ(Trimmed(Command({"/usr/bin/xdotool", "getwindowgeometry", window})),
-              "Window " + window + "\n  Position: 112,93 (screen: 0)\n  Geometry: 800x600");
+              "Window " + window + "\n  Position: 112,83 (screen: 0)\n  Geometry: 800x600");
     Command({"/usr/bin/xdotool", "windowfocus", "--sync", window});
 
     auto settle = [&](int r, int g, int b) {

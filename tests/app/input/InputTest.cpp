@@ -86,13 +86,13 @@ TEST_F(InputTest, MouseButtonsWheelDoubleClickAndDrag) {
             if (e.rfind("MouseMove", 0) != 0 && e.rfind("Key", 0) != 0 && e.rfind("Char", 0) != 0) out.push_back(e);
         return out;
     }();
-    // The wheel carries screen coordinates: the 800 x 600 client area sits at (112, 93) on the
-    // 1024 x 768 screen, centred with its 3-pixel frame and 19-pixel caption.
+    // The wheel carries screen coordinates: the 800 x 600 client area sits at (112, 83) on the
+    // 1024 x 768 screen, centred as a window of the game's style is, with no frame around it.
     EXPECT_EQ(buttons, (std::vector<std::string>{
                            "LeftDown 50 60 0x30", "LeftUp 50 60 0x40", "RightDown 50 60 0x3000", "RightUp 50 60 0x4000",
                            "MiddleDown 50 60 0x300", "MiddleUp 50 60 0x400", "LeftDown 50 60 0x30", "LeftUp 50 60 0x40",
-                           "LeftDoubleClick 50 60 0x90", "LeftUp 50 60 0x40", "MouseWheel 162 153 120",
-                           "MouseWheel 162 153 -120", "LeftDown 50 60 0x30", "LeftUp 200 150 0x40"}));
+                           "LeftDoubleClick 50 60 0x90", "LeftUp 50 60 0x40", "MouseWheel 162 143 120",
+                           "MouseWheel 162 143 -120", "LeftDown 50 60 0x30", "LeftUp 200 150 0x40"}));
     EXPECT_TRUE(Has(events, "MouseMove 50 60 0x1"));
     EXPECT_TRUE(Has(events, "MouseMove 200 150 0x11")); // dragged with the left button held
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "GameSaveFile.h"
 #include "fixtures/ChildProcess.h"
 #include "fixtures/TempDir.h"
+#include "fixtures/display/OtherClient.h"
 #include "foundation/Random.h"
 #include "foundation/Stream.h"
 #include "foundation/TDFNode.h"
@@ -114,19 +116,23 @@ protected:
             fs::create_symlink(fs::path(bin) / item, fs::path(dir.Path()) / item);
     }
 
-    void Start() {
+    // On the test display, or on the X server display names (":N").
+    void Start(const std::string& display = "") {
         game = std::make_unique<orvex_test::ChildProcess>(bin + "/glimmora");
         game->WorkDir(dir.Path())
             .Env("GLIMMORA_TEST_SEED", std::to_string(Seed))
             .Env("ALSOFT_DRIVERS", "null")
             .Env("GLIMMORA_UPDATE_HOST", "127.0.0.1");
+        if (!display.empty()) game->Env("DISPLAY", display);
         ASSERT_TRUE(game->Start());
+        const std::string on = display.empty() ? "" : "DISPLAY=" + display + " ";
+        window.clear();
         for (int i = 0; i < 100 && window.empty(); ++i) {
-            window = Shell("xdotool search --name 'Glimmora V3.12' 2>/dev/null | head -1");
+            window = Shell(on + "xdotool search --name 'Glimmora V3.12' 2>/dev/null | head -1");
             if (window.empty()) Pause(100);
         }
         ASSERT_FALSE(window.empty()) << "no game window";
-        Shell("xdotool windowfocus --sync " + window);
+        Shell(on + "xdotool windowfocus --sync " + window);
     }
 
     // The hot spots follow the pointer's moves: a move just beside the point first, so that the pointer
@@ -240,9 +246,9 @@ std::pair<int, int> Centre(int row, int column) {
     return {column * 62 + 257 + 32, row * 62 + 39 + 32};
 }
 
-// A new game: the seeded fresh board, then the move the hint names by two clicks, and the next one by a
-// drag.
-TEST_F(GameProgram, StartsWithTheSeededBoardAndTakesClicksAndADrag) {
+// A new game: the seeded fresh board, then the move the hint names by two clicks, the next one by a
+// drag, and the one after by two clicks in quick succession.
+TEST_F(GameProgram, StartsWithTheSeededBoardAndTakesClicksADragAndAQuickPairOfClicks) {
     const GemPixels gems = ReadGemPixels(bin);
     ASSERT_TRUE(gems.ok) << "the gem picture cannot be read";
     Start();
@@ -290,6 +296,23 @@ TEST_F(GameProgram, StartsWithTheSeededBoardAndTakesClicksAndADrag) {
     expected.Dragging = false;
     Quiet(expected);
     EXPECT_EQ(Settled(expected, gems), 0);
+
+    // And the next by two quick clicks, the second 20 pixels on from the first, across the cells'
+    // border: two presses, not a double click.
+    ASSERT_TRUE(HintMove(expected, r, c, r2, c2));
+    Pause(800);
+    const int dx = c2 - c, dy = r2 - r;
+    const int x1 = Centre(r, c).first + 22 * dx, y1 = Centre(r, c).second + 22 * dy;
+    const std::string at1 = std::to_string(x1) + " " + std::to_string(y1);
+    const std::string at2 = std::to_string(x1 + 20 * dx) + " " + std::to_string(y1 + 20 * dy);
+    Shell("xdotool mousemove --window " + window + " " + at1 + " click 1 mousemove --window " + window + " " + at2 +
+          " click 1");
+    expected.ClickCell(r, c);
+    expected.ClickCell(r2, c2);
+    Quiet(expected);
+    const int wrongAfterPair = Settled(expected, gems);
+    if (wrongAfterPair) Shell("import -window " + window + " /tmp/board_game_failed.png");
+    EXPECT_EQ(wrongAfterPair, 0);
     // The program has shown what it should; it is stopped outright, as nothing of its ending is checked.
     game->Kill();
     game->Wait();
@@ -393,6 +416,88 @@ TEST_F(ResumedGame, TimeRunsOutAndTheGameIsOver) {
     // The program has shown what it should; it is stopped outright, as nothing of its ending is checked.
     game->Kill();
     game->Wait();
+}
+
+// On a screen of the window's own size, with no window manager, the client area fills the screen: all
+// of the picture is in view, from the top row to the bottom one.
+TEST_F(GameProgram, TheWholeWindowIsOnAScreenOfItsSize) {
+    orvex_test::ChildProcess server("/usr/bin/Xvfb",
+                                    {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"});
+    ASSERT_TRUE(server.Start());
+    const std::string number = server.ReadLine();
+    ASSERT_FALSE(number.empty()) << "no X server";
+    const std::string display = ":" + number;
+    Start(display);
+    const std::string geometry = Shell("DISPLAY=" + display + " xdotool getwindowgeometry " + window);
+    EXPECT_NE(geometry.find("Position: 0,0 "), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Geometry: 800x600"), std::string::npos) << geometry;
+    // The cover's purple night reaches the screen's top and bottom rows once the loading screen has gone:
+    // blue over green there, where the server's own background has neither.
+    const std::string file = dir.Path() + "/screen.rgb";
+    bool shown = false;
+    for (int i = 0; i < 120 && !shown; ++i) {
+        Pause(250);
+        Shell("import -display " + display + " -window root -depth 8 rgb:" + file);
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<uint8_t> screen{std::istreambuf_iterator<char>(in), {}};
+        if (screen.size() != size_t(800) * 600 * 3) continue;
+        const auto night = [&](int row) {
+            int n = 0;
+            for (int x = 0; x < 800; ++x) {
+                const uint8_t* p = &screen[(size_t(row) * 800 + x) * 3];
+                n += p[2] > p[1];
+            }
+            return n;
+        };
+        shown = night(0) > 700 && night(599) > 700;
+    }
+    if (!shown) Shell("import -display " + display + " -window root /tmp/board_screen_failed.png");
+    EXPECT_TRUE(shown);
+    game->Kill();
+    game->Wait();
+    ::kill(server.Pid(), SIGTERM); // the server takes its socket and lock file away
+    server.Wait();
+}
+
+// Closed while another program's window has the focus (the game then waits for messages between
+// frames), by the close button, Ctrl+C or SIGTERM: the program writes its save file and ends with 0.
+TEST_F(ResumedGame, ClosedWhileAnotherWindowHasTheFocusItSavesAndEnds) {
+    const GemPixels gems = ReadGemPixels(bin);
+    ASSERT_TRUE(gems.ok) << "the gem picture cannot be read";
+    orvex_test::OtherClient other;
+    ASSERT_TRUE(other.Open());
+    const fs::path save = fs::path(dir.Path()) / "Glimmora.Dat";
+    enum Closing { CloseButton, Interrupt, Terminate };
+    for (Closing closing : {CloseButton, Interrupt, Terminate}) {
+        // What the run before wrote (its version file, log and save) goes: each run starts as the first.
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            if (!entry.is_symlink() && entry.is_regular_file()) fs::remove(entry.path());
+        TestBoard saved;
+        SavedGame(saved);
+        TestBoard expected;
+        Save(saved, expected, gems);
+        ASSERT_EQ(StartAndShow(expected, gems), 0) << closing;
+        fs::remove(save); // read at the start: what comes now is written at the end
+        other.TakeFocus();
+        for (int i = 0; i < 50 && other.Focus() != other.Id(); ++i)
+            Pause(20);
+        Pause(300); // the game takes in that it is no longer the active window
+        if (closing == CloseButton) other.AskToClose(std::stoull(window));
+        if (closing == Interrupt) ::kill(game->Pid(), SIGINT);
+        if (closing == Terminate) ::kill(game->Pid(), SIGTERM);
+        bool ended = false;
+        for (int i = 0; i < 100 && !ended; ++i) {
+            Pause(100);
+            ended = Shell("ps -o stat= -p " + std::to_string(game->Pid())).rfind('Z', 0) == 0 ||
+                    Shell("ps -o stat= -p " + std::to_string(game->Pid())).empty();
+        }
+        EXPECT_TRUE(ended) << "the program still runs after the close " << closing;
+        if (!ended) game->Kill();
+        const orvex_test::ChildResult result = game->Wait();
+        EXPECT_TRUE(result.exited) << closing;
+        EXPECT_EQ(result.exitCode, 0) << closing;
+        EXPECT_EQ(fs::exists(save) ? fs::file_size(save) : 0, 8049u) << closing;
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +145,94 @@ TEST_F(NativeWindowTest, AMinimiseThatNeverHappensIsUndoneWhenTheWindowIsShownAg
     EXPECT_EQ(seen[0].Id, WM_SIZE);
     EXPECT_EQ(seen[0].WParam, SIZE_RESTORED);
     EXPECT_EQ(seen[0].LParam, MakeLParam(320, 200));
+}
+
+// A second press is a double click only with the same button, within the double-click time and within
+// 2 pixels either way of the first press; every other press is a plain button-down.
+TEST_F(NativeWindowTest, DoubleClicksNeedTheSameSpotAndAShortPause) {
+    unsetenv("SDL_MOUSE_DOUBLE_CLICK_TIME");
+    EXPECT_EQ(GetDoubleClickTime(), 500u);
+    ASSERT_NE(Make(), nullptr);
+    ShowWindow(window, SW_SHOW);
+    struct Case {
+        int dx, dy, ms;    // where and when the second press comes after the first
+        int first, second; // SDL buttons: 1 left, 3 right
+        uint32_t message;  // of the second press
+    } cases[] = {
+        {0, 0, 100, 1, 1, WM_LBUTTONDBLCLK}, {2, 0, 100, 1, 1, WM_LBUTTONDBLCLK}, {-2, 2, 100, 1, 1, WM_LBUTTONDBLCLK},
+        {3, 0, 100, 1, 1, WM_LBUTTONDOWN},   {0, -3, 100, 1, 1, WM_LBUTTONDOWN},  {5, 0, 100, 1, 1, WM_LBUTTONDOWN},
+        {20, 0, 100, 1, 1, WM_LBUTTONDOWN},  {0, 0, 499, 1, 1, WM_LBUTTONDBLCLK}, {0, 0, 500, 1, 1, WM_LBUTTONDOWN},
+        {2, 0, 700, 1, 1, WM_LBUTTONDOWN},   {20, 0, 700, 1, 1, WM_LBUTTONDOWN},  {0, 0, 100, 1, 3, WM_RBUTTONDOWN},
+        {1, 1, 100, 3, 3, WM_RBUTTONDBLCLK},
+    };
+    uint32_t t = 100000;
+    for (const Case& c : cases) {
+        t += 5000; // long after the case before
+        Drain();
+        seen.clear();
+        InjectMouseButton(window, c.first, true, 100, 100, t);
+        InjectMouseButton(window, c.first, false, 100, 100, t + 20);
+        InjectMouseButton(window, c.second, true, 100 + c.dx, 100 + c.dy, t + c.ms);
+        Drain();
+        std::vector<uint32_t> ids;
+        for (const Seen& m : seen)
+            ids.push_back(m.Id);
+        const uint32_t down = c.first == 1 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+        EXPECT_EQ(ids, (std::vector<uint32_t>{down, down + 1, c.message})) << c.dx << "," << c.dy << " " << c.ms;
+        InjectMouseButton(window, c.second, false, 100 + c.dx, 100 + c.dy, t + c.ms + 20);
+    }
+    // A third quick press after a double click starts anew.
+    Drain();
+    seen.clear();
+    t += 5000;
+    for (int i = 0; i < 3; ++i) {
+        InjectMouseButton(window, 1, true, 50, 50, t + i * 100);
+        InjectMouseButton(window, 1, false, 50, 50, t + i * 100 + 20);
+    }
+    Drain();
+    std::vector<uint32_t> downs;
+    for (const Seen& m : seen)
+        if (m.Id != WM_LBUTTONUP) downs.push_back(m.Id);
+    EXPECT_EQ(downs, (std::vector<uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}));
+    // The time is SDL's setting where there is one.
+    setenv("SDL_MOUSE_DOUBLE_CLICK_TIME", "200", 1);
+    EXPECT_EQ(GetDoubleClickTime(), 200u);
+    unsetenv("SDL_MOUSE_DOUBLE_CLICK_TIME");
+}
+
+// The client area sits where the outer rectangle asked for is centred, by no frame when no window
+// manager puts one around it, and stays on the screen.
+TEST_F(NativeWindowTest, TheClientAreaIsCentredWhereTheRectangleAskedForIs) {
+    struct Case {
+        int x, y, width, height; // the outer rectangle, with the desktop system's frame
+        int clientX, clientY;
+    } cases[] = {
+        {109, 71, 806, 625, 112, 83}, // the game's window on this 1024 x 768 screen
+        {10, 10, 326, 225, 13, 22},
+        {-50, -40, 806, 625, 0, 0}, // partly off the screen: kept on it
+        {900, 700, 806, 625, 224, 168},
+    };
+    for (const Case& c : cases) {
+        window = CreateWindowEx(WS_EX_DLGMODALFRAME, u"Test Class", u"Placed", WS_CAPTION | WS_SYSMENU, c.x, c.y,
+                                c.width, c.height);
+        ASSERT_NE(window, nullptr);
+        ShowWindow(window, SW_SHOW);
+        Drain();
+        char command[96];
+        std::snprintf(command, sizeof command, "xdotool getwindowgeometry %llu",
+                      static_cast<unsigned long long>(GetNativeWindowId(window)));
+        std::string out;
+        if (FILE* pipe = popen(command, "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, pipe))
+                out += buffer;
+            pclose(pipe);
+        }
+        const std::string want = "Position: " + std::to_string(c.clientX) + "," + std::to_string(c.clientY) + " ";
+        EXPECT_NE(out.find(want), std::string::npos) << out;
+        DestroyWindow(window);
+        window = nullptr;
+    }
 }
 
 // SIGTERM and SIGINT ask every window to close, as its close button does.
