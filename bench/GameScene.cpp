@@ -571,7 +571,9 @@ Stage* TheStage(std::string& why) {
     a.Width = Width;
     a.Height = Height;
     a.Title = "bench_Game";
-    if (!vyx::platform::CreateGLWindow(a)) return fail("no OpenGL window");
+    static vyx::platform::GLWindow* window = nullptr; // kept for the whole run
+    window = vyx::platform::CreateGLWindow(a);
+    if (!window) return fail("no OpenGL window");
     vyx::SystemInitInfo info;
     info.graphics.Width = Width;
     info.graphics.Height = Height;

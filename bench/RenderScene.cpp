@@ -317,7 +317,8 @@ Stage* TheStage() {
     a.Width = Width;
     a.Height = Height;
     a.Title = "bench_Render";
-    if (!platform::CreateGLWindow(a)) return nullptr;
+    stage->Window = platform::CreateGLWindow(a);
+    if (!stage->Window) return nullptr;
     SystemInitInfo info;
     info.graphics.Width = Width;
     info.graphics.Height = Height;

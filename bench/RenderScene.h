@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+namespace vyx::platform {
+class GLWindow;
+}
+
 namespace renderscene {
 
 constexpr int Width = 800, Height = 600;
@@ -18,6 +22,7 @@ class PlainFrame;
 // context, which stays for the whole run).
 struct Stage {
     bool Started = false;
+    vyx::platform::GLWindow* Window = nullptr;
     std::unique_ptr<EngineFrame> Engine;
     std::unique_ptr<PlainFrame> Plain;
 };
