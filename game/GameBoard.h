@@ -35,6 +35,10 @@ enum class GameSound : int32_t {
 
 enum GameMode : int32_t { NormalMode = 0, TimedMode = 1 };
 
+// The largest value of a score or a points counter: points added beyond it are dropped, so that no sum
+// overflows however long a game runs; a save file holding more is refused.
+constexpr int32_t MaxScore = 2000000000;
+
 enum CellState : int32_t {
     CellIdle = 0,
     CellDroppingIn = 1,

@@ -16,10 +16,10 @@ float Clamp01(float v) {
     return v < 0 ? 0 : (v > 1 ? 1 : v);
 }
 
-// Points are added without overflow: a score or counter stops at the largest value its type holds.
+// Points are added without overflow: a score or counter stops at MaxScore.
 template <class T> void AddPoints(T& counter, int64_t points) {
     const int64_t sum = int64_t(counter) + points;
-    counter = T(std::clamp<int64_t>(sum, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    counter = T(std::clamp<int64_t>(sum, std::numeric_limits<T>::min(), MaxScore));
 }
 
 } // namespace

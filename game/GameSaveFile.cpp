@@ -136,12 +136,12 @@ void GetSwap(const Reader& r, size_t at, GameBoard::SWAP_STRUCT& s) {
 constexpr float BoardLeft = 257, BoardTop = 39, BoardRight = 257 + 7 * 62 + 64, BoardBottom = 39 + 7 * 62 + 64;
 constexpr float OverlayReach = 128;
 // A popup is worth a combo's hundreds, a bomb's cells or an item's few thousand points; scores stay far
-// enough below 2^31 that all 64 popups and a level's bonus can be added to them.
+// enough below 2^31 (the game stops them at MaxScore) that all 64 popups and a level's bonus can be
+// added to them.
 constexpr int32_t MaxPopupPoints = 1000000;
-constexpr int32_t MaxScore = 2000000000;
 static_assert(int64_t(MaxScore) + 64 * int64_t(MaxPopupPoints) + 500 < INT32_MAX);
-// Two lives to start with and one for every 800000 points.
-constexpr int32_t MaxLives = 2 + MaxScore / 800000;
+// One life for every 800000 points: more than any game gains, and far from where a count could overflow.
+constexpr int32_t MaxLives = 1000000;
 
 bool OnBoard(float x, float y, float margin = 0) {
     return x >= BoardLeft - margin && x <= BoardRight + margin && y >= BoardTop - margin &&
@@ -150,16 +150,15 @@ bool OnBoard(float x, float y, float margin = 0) {
 
 bool CellOk(const GameBoard::CELL_STRUCT& c) {
     bool ok = In(c.Color, 0, 6) && ValidState(c.State) && In(c.Item, 0, 5) && In(c.Matched, 0, 1) &&
-              In(c.FallFlag, 0, 1) && OnBoard(c.X, c.Y) && OnBoard(c.RestX, c.RestY) &&
-              OnBoard(c.Center.x, c.Center.y);
+              In(c.FallFlag, 0, 1) && OnBoard(c.X, c.Y) && OnBoard(c.RestX, c.RestY) && OnBoard(c.Center.x, c.Center.y);
     for (const BoardPoint& p : c.Quad)
         ok = ok && OnBoard(p.x, p.y, OverlayReach);
     return ok;
 }
 
 bool PopupOk(const GameBoard::POPUP_STRUCT& p) {
-    return In(p.Color, 0, 6) && p.Active <= 1 && In(p.Points, 0, MaxPopupPoints) && OnBoard(p.X, p.Y) &&
-           p.Alpha >= 0 && p.Alpha <= 1;
+    return In(p.Color, 0, 6) && p.Active <= 1 && In(p.Points, 0, MaxPopupPoints) && OnBoard(p.X, p.Y) && p.Alpha >= 0 &&
+           p.Alpha <= 1;
 }
 
 // A record that takes no part in a move keeps the position of its last one, zero before the first.

@@ -262,6 +262,7 @@ TEST_F(SaveGameFileTest, RefusedFilesLeaveTheGameAsItWas) {
         {"mode 2", 7996, 2, false, 0},
         {"lives -1", 8028, -1, false, 0},
         {"lives 2^31-1", 8028, INT32_MAX, false, 0},
+        {"total score above the largest", 8000, 2000000001, false, 0},
         {"track 0", 8036, 0, false, 0},
         {"effects volume 1.5", 8040, 0, true, 1.5f},
         {"music volume no number", 8044, 0, true, nan},
@@ -313,10 +314,10 @@ TEST_F(SaveGameFileTest, AFileCutShortKeepsTheFieldsAfterItsEnd) {
     const std::vector<uint8_t> whole = EncodeSaveFile(record);
     // Cut at the end of the board and at every later field boundary.
     using namespace SaveOffset;
-    const size_t cuts[] = {PendingItems, Popups,          SwapFirst,        SwapSecond,       HintColumn, HintRow,
-                           Level,        Mode,            TotalScore,       LevelScore,       LevelTarget,
-                           LineItemPoints, CrossItemPoints, FlowerItemPoints, TimeBar,        Lives,
-                           ExtraLifePoints, MusicTrack,     SoundVolume,      MusicVolume,      SoundOn};
+    const size_t cuts[] = {
+        PendingItems, Popups,     SwapFirst,       SwapSecond,  HintColumn,     HintRow,         Level,
+        Mode,         TotalScore, LevelScore,      LevelTarget, LineItemPoints, CrossItemPoints, FlowerItemPoints,
+        TimeBar,      Lives,      ExtraLifePoints, MusicTrack,  SoundVolume,    MusicVolume,     SoundOn};
     int refused = 0;
     for (size_t cut : cuts) {
         SCOPED_TRACE(cut);
@@ -393,17 +394,23 @@ TEST_F(SaveGameFileTest, TheLargestScoresAFileMayHoldAddUpWithoutOverflow) {
     float sv = 0.9f, mv = 0.5f;
     ASSERT_TRUE(Load(game, track, sv, mv, uint32_t(game.Clock)));
     game.ExpirePopups();
-    EXPECT_EQ(game.TotalScore, 2064000000);
-    EXPECT_EQ(game.LevelScore, 2064000000u);
+    EXPECT_EQ(game.TotalScore, 2000000000); // the scores stop at the largest a save file takes
+    EXPECT_EQ(game.LevelScore, 2000000000u);
     EXPECT_TRUE(game.LevelComplete);
 
-    // Further on, a score stops at the largest value it holds instead of wrapping below zero.
+    // Further on a score stops at the largest one a save file takes, instead of wrapping below zero, and
+    // the game saved then resumes.
     game.TotalScore = INT32_MAX - 100;
     game.NextLevel();
-    EXPECT_EQ(game.TotalScore, INT32_MAX);
+    EXPECT_EQ(game.TotalScore, 2000000000);
     game.Popups[0][0] = {257, 39, 800, 0, 1, 1.0f, uint32_t(game.Clock)};
     game.ExpirePopups();
-    EXPECT_EQ(game.TotalScore, INT32_MAX);
+    EXPECT_EQ(game.TotalScore, 2000000000);
+    EXPECT_EQ(game.LevelScore, 800u);
+    ASSERT_TRUE(SaveGameFile(Path().c_str(), 2, game, 1, 0.5f, 0.5f));
+    TestBoard again;
+    EXPECT_TRUE(Load(again, track, sv, mv));
+    EXPECT_EQ(again.TotalScore, 2000000000);
 }
 
 TEST_F(SaveGameFileTest, AnythingButARegularFileIsRefusedAtOnce) {

@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
             const std::vector<uint8_t> ogg = EncodeOgg(clip, 0.4f, serial++);
             package.AddStored(clip.Name, ogg.data(), ogg.size());
             if (!loose.empty())
-                looseWritten = WriteFile((std::filesystem::path(loose) / Utf8Path(clip.Name)).string(), ogg) &&
-                               looseWritten;
+                looseWritten =
+                    WriteFile((std::filesystem::path(loose) / Utf8Path(clip.Name)).string(), ogg) && looseWritten;
         }
         return package.Bytes();
     });
