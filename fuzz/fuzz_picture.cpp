@@ -1,5 +1,6 @@
 // The TEX and KRP readers on arbitrary trees: a 2-D and a 1-D texture picture from the root, then the
-// picture's layers with their pixel blocks cut into piece images, all without a display. Built with
+// picture's layers with their pixel blocks cut into piece images, all without a display. The layers
+// share one picture's budget, as a picture reads them. Built with
 // PICTURE_SEED_WRITER it is instead the program that writes the seeds.
 #include <cstddef>
 #include <cstdint>
@@ -57,13 +58,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     int layers = 0;
     if (vyx::ReadKRPHeader(&root, width, height, layers)) {
+        // The count ends at a layer node (or at the number of children).
         if (layers < 0 || layers > root.Children.GetCount()) __builtin_trap();
+        if (layers > 0 && layers < root.Children.GetCount()) {
+            const std::string last = std::to_string(layers - 1);
+            if (!root.FindChild(vyx::String((u"第" + std::u16string(last.begin(), last.end()) + u"层").c_str())))
+                __builtin_trap();
+        }
+        int64_t budget = vyx::MaxPictureBytes, made = 0;
         for (int i = layers - 1; i >= 0; --i) {
             const std::string digits = std::to_string(i);
             const std::u16string name = u"第" + std::u16string(digits.begin(), digits.end()) + u"层";
             vyx::KRPLayerData layer;
-            vyx::ReadKRPLayer(root.FindChild(vyx::String(name.c_str())), 0, layer);
+            vyx::ReadKRPLayer(root.FindChild(vyx::String(name.c_str())), 0, layer, &budget);
             if (layer.Opacity < 0 || layer.Opacity > 255) __builtin_trap();
+            if (layer.Pixels) made += int64_t(layer.Width) * layer.Height * vyx::ColorTypeBytes[layer.ColorType];
+            if (made > vyx::MaxPictureBytes || made + budget != vyx::MaxPictureBytes) __builtin_trap();
             CutIntoPieces(layer);
         }
     }

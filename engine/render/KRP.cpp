@@ -40,9 +40,9 @@ void KRPLayer::SetPixels(vyx::ColorType type, uint32_t internalFormat, const voi
     InternalFormat = internalFormat;
 }
 
-void KRPLayer::LoadFromTDF(const TDFNode* node, uint32_t internalFormat, bool mipmaps) {
+void KRPLayer::LoadFromTDF(const TDFNode* node, uint32_t internalFormat, bool mipmaps, int64_t* budget) {
     KRPLayerData data;
-    ReadKRPLayer(node, internalFormat, data);
+    ReadKRPLayer(node, internalFormat, data, budget);
     Name = data.Name;
     left = data.Left;
     top = data.Top;
@@ -515,13 +515,14 @@ bool KRP::LoadFromTDF(const TDFNode* root, unsigned int internalFormat, bool mip
     }
     layerCount = n;
     if (mipmaps) pages = new KRPPages;
+    int64_t budget = MaxPictureBytes;
     for (int i = n - 1; i >= 0; --i) {
         const std::string digits = std::to_string(i);
         const std::u16string name = u"第" + std::u16string(digits.begin(), digits.end()) + u"层";
         layers[i] = CreateLayer();
         if (auto* pot = dynamic_cast<KRPLayerPOT*>(layers[i])) pot->pages = pages;
         const TDFNode* child = root->FindChild(String(name.c_str()));
-        if (child) layers[i]->LoadFromTDF(child, internalFormat, mipmaps);
+        if (child) layers[i]->LoadFromTDF(child, internalFormat, mipmaps, &budget);
     }
     if (pages) {
         pages->Finish();

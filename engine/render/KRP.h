@@ -57,7 +57,8 @@ public:
     virtual bool DrawQuad(const float quad[8]) = 0;
 
     // Reads the layer's keys and builds its pieces; a damaged layer keeps what it read and has no pieces.
-    void LoadFromTDF(const TDFNode* node, uint32_t internalFormat, bool mipmaps);
+    // budget: what is left of the pixel bytes the layers of one picture may take (see ReadKRPLayer).
+    void LoadFromTDF(const TDFNode* node, uint32_t internalFormat, bool mipmaps, int64_t* budget = nullptr);
     void SetPixels(vyx::ColorType type, uint32_t internalFormat, const void* pixels, bool mipmaps);
 
 protected:
@@ -135,7 +136,8 @@ public:
     Property<unsigned int> Anisotropy; // write only
 
     virtual KRPLayer* CreateLayer();
-    // Clears, then reads the picture; false (and no layers) when "宽", "高" or "层次" is missing.
+    // Clears, then reads the picture; false (and no layers) when "宽", "高" or "层次" is missing. All its
+    // layers together take at most MaxPictureBytes of pixels, as one layer may.
     virtual bool LoadFromTDF(const TDFNode* root, unsigned int internalFormat, bool mipmaps);
     virtual void Clear();
 

@@ -19,9 +19,17 @@ constexpr int64_t MaxPictureBytes = int64_t(1) << 28;
 // block would exceed MaxPictureBytes.
 int64_t PictureBytes(int width, int height, int colorType);
 
+// Whether a stored pixel block can fill width x height pixels of bytes each (bytes the picture's size)
+// before anything of that size is allocated: a raw block (empty method) must have exactly that size; a
+// "ZOL" block's streams must unpack to exactly the planes and bytes of that size, within the block; a
+// block of another method needs its plug-in (its stream cannot be looked into).
+bool PixelBlockHolds(const String& method, const uint8_t* block, int64_t blockSize, int width, int height, int bytes);
+
 // The 2-D picture whose keys are children of node: newly allocated pixels (free with std::free) or
 // null. format is in-out: 0 takes "推荐格式", else ColorTypeGLFormat of the resulting colour type.
-// A colour key turns Luminance into LuminanceAlpha and RGB into RGBA.
+// A colour key turns Luminance into LuminanceAlpha and RGB into RGBA; a key block shorter than the bytes
+// its colour type compares (1 or 3) is ignored with a log line. A pixel block that cannot fill the
+// picture (PixelBlockHolds) gives null and a log line.
 uint8_t* LoadTDFPicture(const TDFNode* node, uint32_t& format, int& width, int& height, int& colorType);
 uint8_t* LoadTDFPictureFromStream(Stream* stream, uint32_t& format, int& width, int& height, int& colorType);
 uint8_t* LoadTDFPictureFromFile(const char16_t* file, uint32_t& format, int& width, int& height, int& colorType);
@@ -33,8 +41,9 @@ uint8_t* LoadTDFPicture1D(const TDFNode* node, uint32_t& format, int& length, in
 void ExpandColorKeyLA(uint8_t* dst, const uint8_t* src, const uint8_t key[3], int64_t count);
 void ExpandColorKeyRGBA(uint8_t* dst, const uint8_t* src, const uint8_t key[3], int64_t count);
 
-// The three picture keys of a KRP root. False when one is missing or the layer count is negative;
-// the count is also bounded by the root's children, since each layer is a child.
+// The three picture keys of a KRP root. False when one is missing or the layer count is negative.
+// The stored count is bounded by the layer nodes present: it ends after the last "第%d层" below it, and a
+// layer before that without a node is read as missing (no more of those than the root has children).
 bool ReadKRPHeader(const TDFNode* root, int& width, int& height, int& layerCount);
 
 // One KRP layer as read from its node, before any texture is made.
@@ -60,8 +69,10 @@ struct KRPLayerData {
 };
 
 // Reads the layer's keys, its blend word and its pixels (raw, or unpacked by the method that
-// "压缩算法" names). A raw block of the wrong size is logged and gives no pixels.
-void ReadKRPLayer(const TDFNode* node, uint32_t internalFormat, KRPLayerData& layer);
+// "压缩算法" names). A block that cannot fill the layer (PixelBlockHolds) is logged and gives no pixels.
+// With budget, the pixel bytes every layer of one picture may take together: a layer beyond what is left
+// is refused the same way, and one that is read takes its bytes from it.
+void ReadKRPLayer(const TDFNode* node, uint32_t internalFormat, KRPLayerData& layer, int64_t* budget = nullptr);
 
 // The blend of a blend word: "dark" mode 5, "lite" and the other light words mode 4 (both enabled);
 // anything else mode 1, enabled when the opacity is not 255 or the colour type has alpha.

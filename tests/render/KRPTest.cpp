@@ -367,8 +367,11 @@ TEST_F(KRPTest, DamagedTreesFailWithTheirLines) {
         {"no layer count", [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4); }, false, 0},
         {"negative count", [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", -2); },
          false, 0},
-        {"count beyond the children",
-         [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 1 << 30); }, true, 3},
+        {"count beyond the layer nodes",
+         [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 1 << 30); }, true, 0},
+        {"five layers, one node",
+         [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 5), t.Add(u"第0层"); },
+         true, 1},
         {"missing layer node",
          [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 2), t.Add(u"第1层"); },
          true, 2},
@@ -380,6 +383,16 @@ TEST_F(KRPTest, DamagedTreesFailWithTheirLines) {
              l.AddData(u"象素数据", block.data(), 47);
          },
          true, 1},
+        {"eight 8192 x 8192 layers of one ZOL byte each",
+         [&](TDFWriter& t) {
+             t.AddInt32(u"宽", 8192), t.AddInt32(u"高", 8192), t.AddInt32(u"层次", 8);
+             for (int i = 0; i < 8; ++i) {
+                 TDFWriter& l = t.Add(std::u16string(u"第") + char16_t(u'0' + i) + u"层");
+                 l.AddString(u"名称", u"大"), l.AddInt32(u"宽", 8192), l.AddInt32(u"高", 8192);
+                 l.AddUInt8(u"色彩", 3), l.AddData(u"象素数据", block.data(), 1), l.AddString(u"压缩算法", u"ZOL");
+             }
+         },
+         true, 8},
         {"texture refused",
          [&](TDFWriter& t) {
              t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 1);
@@ -402,6 +415,37 @@ TEST_F(KRPTest, DamagedTreesFailWithTheirLines) {
         picture.Draw(0, 0, 1, 1); // layers without pieces draw nothing, and nothing breaks
     }
     EXPECT_EQ(log.Count("图片<短>层解压错误!记录表示数据长48字节,但实质数据长47字节."), 1);
+    EXPECT_EQ(log.Count("图片<大>层解压错误!记录表示数据长201326592字节,但实质数据长1字节."), 8);
     EXPECT_EQ(log.Count("创建贴图出错,GL_ERROR=0x050"), 1) << log.Dump();
     EXPECT_EQ(ReadCanvasPixel(1, 1, H), (Rgb{0, 0, 0}));
+}
+
+TEST_F(KRPTest, AllLayersOfAPictureTakeNoMorePixelsThanOneLayerMay) {
+    // Nine 4096 x 4096 layers of luminance and zero alpha, 32 MiB each: the top eight use the whole budget
+    // of 256 MiB and the bottom one is refused. Each block is a ZOL stream of run packets.
+    constexpr int Side = 4096;
+    constexpr int64_t LayerBytes = int64_t(Side) * Side * 2;
+    std::vector<uint8_t> stream;
+    for (int64_t left = LayerBytes; left > 0; left -= 32767) {
+        const int n = int(left < 32767 ? left : 32767);
+        stream.insert(stream.end(), {uint8_t(n & 0xFF), uint8_t(n >> 8), 0});
+    }
+    TDFWriter root;
+    root.AddInt32(u"宽", Side), root.AddInt32(u"高", Side), root.AddInt32(u"层次", 9);
+    for (int i = 0; i < 9; ++i) {
+        TDFWriter& l = root.Add(std::u16string(u"第") + char16_t(u'0' + i) + u"层");
+        l.AddString(u"名称", std::u16string(1, char16_t(u'a' + i))), l.AddInt32(u"宽", Side), l.AddInt32(u"高", Side);
+        l.AddUInt8(u"色彩", 2), l.AddData(u"象素数据", stream.data(), stream.size()), l.AddString(u"压缩算法", u"ZOL");
+    }
+    render_test::LogCapture log;
+    render_test::BytesStream bytes(root.Bytes());
+    KRP picture;
+    ASSERT_TRUE(picture.LoadFromStream(&bytes, 0, false));
+    ASSERT_EQ(int(picture.LayerCount), 9);
+    // A layer that got pixels has its colour type; the refused one has none and logs the layer's line.
+    EXPECT_EQ(int(picture.GetLayer(0)->ColorType), int(ColorTypeNone));
+    for (int i = 1; i < 9; ++i)
+        EXPECT_EQ(int(picture.GetLayer(i)->ColorType), int(ColorTypeLuminanceAlpha)) << i;
+    EXPECT_EQ(log.Count("层解压错误!"), 1) << log.Dump();
+    EXPECT_EQ(log.Count("图片<a>层解压错误!记录表示数据长33554432字节,但实质数据长"), 1) << log.Dump();
 }

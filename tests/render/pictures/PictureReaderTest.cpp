@@ -48,6 +48,15 @@ TexPicture Tex(int w, int h, uint8_t type) {
     return tex;
 }
 
+// How many lines of the closed log hold text.
+int CountLines(orvex_test::LogCapture& log, const std::u16string& text) {
+    log.Close();
+    int n = 0;
+    for (const std::u16string& line : log.Lines())
+        n += line.find(text) != std::u16string::npos;
+    return n;
+}
+
 } // namespace
 
 TEST(PictureReaderTest, ColorKeysAddAlphaAndTheFormatFollowsTheResult) {
@@ -136,17 +145,89 @@ TEST(PictureReaderTest, DamagedTexTreesGiveNoPixels) {
         EXPECT_EQ(p.data, nullptr) << c.what;
         EXPECT_EQ(w, -7) << c.what;
     }
-    // A short pixel block is not detected: the missing bytes stay zero rather than unread memory.
-    TDFWriter shortBlock;
-    shortBlock.AddInt32(u"宽", 2), shortBlock.AddInt32(u"高", 2), shortBlock.AddUInt8(u"色彩", 1);
-    shortBlock.AddData(u"象素数据", four.data(), 1);
-    uint32_t format = 0;
-    int w = 0, h = 0, type = 0;
-    Pixels p{LoadTDFPicture(Tree(shortBlock).get(), format, w, h, type)};
-    ASSERT_NE(p.data, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(p.data, p.data + 4), (std::vector<uint8_t>{9, 0, 0, 0}));
     uint32_t f = 0;
+    int w = 0, h = 0, type = 0;
     EXPECT_EQ(LoadTDFPicture(nullptr, f, w, h, type), nullptr);
+}
+
+TEST(PictureReaderTest, TexPixelsAreMadeOnlyForABlockThatFillsThem) {
+    orvex_test::LogCapture log;
+    SetString(GlobalStringId::PlugInPath, u"" ORVEX_TEST_PLUGIN_DIR);
+    struct Case {
+        const char* what;
+        int width, height;
+        size_t rawBytes; // the raw block's size; 0 packs the full picture with ZOL instead
+        bool cutZol;     // the ZOL block loses its last byte
+        bool loads;
+    };
+    const Case cases[] = {
+        {"raw, exact", 2, 2, 4, false, true},        {"raw, a byte short", 2, 2, 3, false, false},
+        {"raw, a byte long", 2, 2, 5, false, false}, {"raw, one byte for 8192 x 8192", 8192, 8192, 1, false, false},
+        {"ZOL, whole", 3, 3, 0, false, true},        {"ZOL, cut short", 3, 3, 0, true, false},
+    };
+    int refused = 0;
+    for (const Case& c : cases) {
+        TDFWriter root;
+        root.AddInt32(u"宽", c.width), root.AddInt32(u"高", c.height), root.AddUInt8(u"色彩", 1);
+        if (c.rawBytes) {
+            root.AddData(u"象素数据", std::vector<uint8_t>(c.rawBytes, 9).data(), c.rawBytes);
+        } else {
+            TDFWriter packed;
+            std::vector<uint8_t> pixels(size_t(c.width) * c.height);
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = uint8_t(i * 31);
+            ASSERT_TRUE(AddPixelBlock(packed, pixels, c.width, c.height, 1, u"ZOL"));
+            std::unique_ptr<TDFNode> node = Tree(packed);
+            MemStream& block = node->FindChild(u"象素数据")->Data;
+            root.AddData(u"象素数据", block.Data, size_t(block.Size.Get()) - (c.cutZol ? 1 : 0));
+            root.AddString(u"压缩算法", u"ZOL");
+        }
+        uint32_t format = 0;
+        int w = 0, h = 0, type = 0;
+        Pixels p{LoadTDFPicture(Tree(root).get(), format, w, h, type)};
+        EXPECT_EQ(p.data != nullptr, c.loads) << c.what;
+        refused += !c.loads;
+    }
+    EXPECT_EQ(CountLines(log, u"贴图数据错误!记录表示数据长"), refused);
+}
+
+TEST(PictureReaderTest, ColorKeysNeedTheBytesTheirColorTypeCompares) {
+    orvex_test::LogCapture log;
+    struct Case {
+        const char* what;
+        uint8_t type;
+        size_t keyBytes;
+        int typeAfter;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"luminance, one byte", 1, 1, ColorTypeLuminanceAlpha, false},
+        {"luminance, empty", 1, 0, ColorTypeLuminance, true},
+        {"colour, three bytes", 3, 3, ColorTypeRGBA, false},
+        {"colour, two bytes", 3, 2, ColorTypeRGB, true},
+        {"colour with alpha, one byte", 4, 1, ColorTypeRGBA, false},
+    };
+    int lines = 0;
+    for (const Case& c : cases) {
+        TexPicture tex = Tex(2, 1, c.type);
+        TDFWriter root;
+        ASSERT_TRUE(WriteTex(tex, root));
+        // The key is the first pixel (its first bytes).
+        root.AddData(u"透明色", tex.Pixels.data(), c.keyBytes);
+        uint32_t format = 0;
+        int w = 0, h = 0, type = 0;
+        Pixels p{LoadTDFPicture(Tree(root).get(), format, w, h, type)};
+        ASSERT_NE(p.data, nullptr) << c.what;
+        EXPECT_EQ(type, c.typeAfter) << c.what;
+        // An honoured key makes the first pixel transparent and leaves the second opaque.
+        if (c.typeAfter != c.type) {
+            const int bytes = ColorTypeBytes[c.typeAfter];
+            EXPECT_EQ(p.data[bytes - 1], 0) << c.what;
+            EXPECT_EQ(p.data[2 * bytes - 1], 255) << c.what;
+        }
+        lines += c.logged;
+    }
+    EXPECT_EQ(CountLines(log, u"贴图透明色只有"), lines);
 }
 
 TEST(PictureReaderTest, OneDimensionalPicturesNeedTheExactSize) {
@@ -282,7 +363,32 @@ TEST(PictureReaderTest, DamagedLayersBuildNoPixels) {
              t.AddInt32(u"宽", 2), t.AddInt32(u"高", 2), t.AddUInt8(u"色彩", 4), t.AddString(u"压缩算法", u"ZOL");
          }},
         {"no pixels", [&](TDFWriter& t) { t.AddInt32(u"宽", 2), t.AddInt32(u"高", 2), t.AddUInt8(u"色彩", 4); }},
+        // Blocks that cannot fill their layer: each is refused with the layer's line.
+        {"zero width with a block",
+         [&](TDFWriter& t) {
+             t.AddString(u"名称", u"零"), t.AddInt32(u"宽", 0), t.AddInt32(u"高", 2), t.AddUInt8(u"色彩", 4),
+                 t.AddData(u"象素数据", block.data(), 16);
+         }},
+        {"one ZOL byte for 8192 x 8192",
+         [&](TDFWriter& t) {
+             t.AddString(u"名称", u"大"), t.AddInt32(u"宽", 8192), t.AddInt32(u"高", 8192), t.AddUInt8(u"色彩", 3),
+                 t.AddData(u"象素数据", block.data(), 1), t.AddString(u"压缩算法", u"ZOL");
+         }},
+        {"ZOL colour length beyond the block",
+         [&](TDFWriter& t) {
+             const uint8_t stream[12] = {0xFF, 0xFF, 0, 0, 0xFF, 0x7F, 1, 0, 0, 0, 0, 0};
+             t.AddString(u"名称", u"长"), t.AddInt32(u"宽", 2), t.AddInt32(u"高", 2), t.AddUInt8(u"色彩", 4),
+                 t.AddData(u"象素数据", stream, sizeof stream), t.AddString(u"压缩算法", u"ZOL");
+         }},
+        {"ZOL stream of a smaller picture",
+         [&](TDFWriter& t) {
+             const uint8_t stream[3] = {3, 0, 7}; // three bytes of 7 for four pixels
+             t.AddString(u"名称", u"小"), t.AddInt32(u"宽", 2), t.AddInt32(u"高", 2), t.AddUInt8(u"色彩", 1),
+                 t.AddData(u"象素数据", stream, sizeof stream), t.AddString(u"压缩算法", u"ZOL");
+         }},
     };
+    orvex_test::LogCapture log;
+    SetString(GlobalStringId::PlugInPath, u"" ORVEX_TEST_PLUGIN_DIR);
     for (const Case& c : cases) {
         TDFWriter node;
         c.build(node);
@@ -290,6 +396,42 @@ TEST(PictureReaderTest, DamagedLayersBuildNoPixels) {
         ReadKRPLayer(Tree(node).get(), 0, layer);
         EXPECT_EQ(layer.Pixels, nullptr) << c.what;
     }
+    log.Close();
+    std::vector<std::u16string> refused;
+    for (const std::u16string& line : log.Lines())
+        if (line.find(u"层解压错误!") != std::u16string::npos) refused.push_back(line.substr(line.find(u"图片<")));
+    // Raw blocks of impossible sizes differ from the size too; a huge one is shown saturated.
+    EXPECT_EQ(refused, (std::vector<std::u16string>{
+                           u"图片<>层解压错误!记录表示数据长-16字节,但实质数据长16字节.",
+                           u"图片<>层解压错误!记录表示数据长2147483647字节,但实质数据长16字节.",
+                           u"图片<零>层解压错误!记录表示数据长0字节,但实质数据长16字节.",
+                           u"图片<大>层解压错误!记录表示数据长201326592字节,但实质数据长1字节.",
+                           u"图片<长>层解压错误!记录表示数据长16字节,但实质数据长12字节.",
+                           u"图片<小>层解压错误!记录表示数据长4字节,但实质数据长3字节.",
+                       }));
+}
+
+TEST(PictureReaderTest, LayersOfOnePictureShareOneBudget) {
+    orvex_test::LogCapture log;
+    KrpLayerPicture layer;
+    layer.Name = u"层";
+    layer.Width = 3, layer.Height = 2, layer.ColorType = 2;
+    layer.Pixels.assign(12, 5);
+    TDFWriter node;
+    ASSERT_TRUE(WriteKrp({10, 10, {layer}}, node));
+    std::unique_ptr<TDFNode> tree = Tree(node);
+    const TDFNode* child = tree->FindChild(u"第0层");
+    int64_t budget = 20;
+    KRPLayerData first, second, third;
+    ReadKRPLayer(child, 0, first, &budget);
+    EXPECT_NE(first.Pixels, nullptr);
+    EXPECT_EQ(budget, 8);
+    ReadKRPLayer(child, 0, second, &budget);
+    EXPECT_EQ(second.Pixels, nullptr);
+    EXPECT_EQ(budget, 8);
+    ReadKRPLayer(child, 0, third);
+    EXPECT_NE(third.Pixels, nullptr);
+    EXPECT_EQ(CountLines(log, u"图片<层>层解压错误!记录表示数据长12字节,但实质数据长12字节."), 1);
 }
 
 TEST(PictureReaderTest, KrpHeaderNeedsItsKeysAndBoundsTheLayerCount) {
@@ -302,8 +444,27 @@ TEST(PictureReaderTest, KrpHeaderNeedsItsKeysAndBoundsTheLayerCount) {
     const Case cases[] = {
         {"zero layers", [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 0); }, true,
          0},
-        {"more than the children",
-         [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 0x7FFFFFFF); }, true, 3},
+        {"no layer nodes",
+         [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 0x7FFFFFFF); }, true, 0},
+        {"five layers, one node",
+         [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 5), t.Add(u"第0层"); },
+         true, 1},
+        {"five layers, nodes 1 and 3",
+         [](TDFWriter& t) {
+             t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 5), t.Add(u"第1层"), t.Add(u"第3层");
+         },
+         true, 4},
+        {"a last node beyond what the children can hold",
+         [](TDFWriter& t) {
+             t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 0x7FFFFFFF), t.Add(u"第2147483646层");
+         },
+         true, 4},
+        {"nodes past the count or not named as a layer",
+         [](TDFWriter& t) {
+             t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", 5);
+             t.Add(u"第5层"), t.Add(u"第01层"), t.Add(u"第层"), t.Add(u"第-1层"), t.Add(u"第1000000000000层");
+         },
+         true, 0},
         {"negative", [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"高", 4), t.AddInt32(u"层次", -1); }, false,
          0},
         {"no height", [](TDFWriter& t) { t.AddInt32(u"宽", 4), t.AddInt32(u"层次", 1); }, false, 0},
