@@ -16,10 +16,10 @@ enum class Screen { Board, Cover };
 class HandScreen;
 struct Stage;
 
-// The window, the renderer, the game on its board (a fresh game whose start banner has passed, a gem
-// selected, eight score popups) and the hand-written program's textures, made once for the process.
-// Null, with the reason in why, when something is missing. The game's clock stands still from here
-// on, so both ways draw the same frame again and again.
+// The window, the renderer, the game on its board (a fresh game whose start banner has passed, the
+// selection frame on a gem, eight score popups, the music stopped) and the hand-written program's
+// textures, made once for the process. Null, with the reason in why, when something is missing. The
+// game's clock stands still from here on, so both ways draw the same frame again and again.
 Stage* TheStage(std::string& why);
 
 // Shows the screen; empty, or what the hand-written program does not draw on it.
