@@ -220,7 +220,9 @@ void CentreByFrame(NativeWindow* w) {
     if (SDL_GetWindowBordersSize(w->Sdl, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right)) {
         w->CentrePending = false;
         PlaceClient(w, left, top, right, bottom);
-        SDL_SetWindowPosition(w->Sdl, w->X, w->Y);
+        // A move asks for the frame's corner (the window manager keeps the client at the same offset
+        // inside it); SDL passes the position on as it is.
+        SDL_SetWindowPosition(w->Sdl, w->X - left, w->Y - top);
     } else if (static_cast<int32_t>(SDL_GetTicks() - w->CentreUntil) > 0) {
         w->CentrePending = false; // no window manager, or one that keeps its frame to itself
     }

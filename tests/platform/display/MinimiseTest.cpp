@@ -69,6 +69,32 @@ protected:
     NativeWindow* window = nullptr;
 };
 
+// Without a window manager (or with one that ignores the request) a minimised window stays on screen;
+// the first sign that it is still shown reports it restored, so its program does not wait for ever.
+TEST_F(MinimiseTest, AMinimiseThatNeverHappensIsUndoneWhenTheWindowIsShownAgain) {
+    ASSERT_NE(Make(), nullptr);
+    ShowWindow(window, SW_SHOW);
+    // The server's own exposes and focus changes of the new window come in first.
+    for (int i = 0; i < 15; ++i) {
+        Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    seen.clear();
+    ShowWindow(window, SW_MINIMIZE);
+    Drain();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().Id, WM_SIZE);
+    EXPECT_EQ(seen.back().WParam, SIZE_MINIMIZED);
+    seen.clear();
+    InjectExpose(window);
+    InjectExpose(window);
+    Drain();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Id, WM_SIZE);
+    EXPECT_EQ(seen[0].WParam, SIZE_RESTORED);
+    EXPECT_EQ(seen[0].LParam, MakeLParam(320, 200));
+}
+
 // Any input that reaches a window reported minimised shows that it is still on screen; the release of
 // the key that minimised it does not.
 TEST_F(MinimiseTest, InputInAWindowThatStayedShownReportsItRestored) {

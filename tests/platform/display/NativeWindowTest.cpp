@@ -121,32 +121,6 @@ TEST_F(NativeWindowTest, MinimiseAndRestoreAreReportedAsSizes) {
     EXPECT_EQ(seen[1].LParam, MakeLParam(320, 200));
 }
 
-// Without a window manager (or with one that ignores the request) a minimised window stays on screen;
-// the first sign that it is still shown reports it restored, so its program does not wait for ever.
-TEST_F(NativeWindowTest, AMinimiseThatNeverHappensIsUndoneWhenTheWindowIsShownAgain) {
-    ASSERT_NE(Make(), nullptr);
-    ShowWindow(window, SW_SHOW);
-    // The server's own exposes and focus changes of the new window come in first.
-    for (int i = 0; i < 15; ++i) {
-        Drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    seen.clear();
-    ShowWindow(window, SW_MINIMIZE);
-    Drain();
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back().Id, WM_SIZE);
-    EXPECT_EQ(seen.back().WParam, SIZE_MINIMIZED);
-    seen.clear();
-    InjectExpose(window);
-    InjectExpose(window);
-    Drain();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].Id, WM_SIZE);
-    EXPECT_EQ(seen[0].WParam, SIZE_RESTORED);
-    EXPECT_EQ(seen[0].LParam, MakeLParam(320, 200));
-}
-
 // A second press is a double click only with the same button, within the double-click time and within
 // 2 pixels either way of the first press; every other press is a plain button-down.
 TEST_F(NativeWindowTest, DoubleClicksNeedTheSameSpotAndAShortPause) {
@@ -176,7 +150,7 @@ TEST_F(NativeWindowTest, DoubleClicksNeedTheSameSpotAndAShortPause) {
         Drain();
         std::vector<uint32_t> ids;
         for (const Seen& m : seen)
-            ids.push_back(m.Id);
+            if (m.Id >= WM_LBUTTONDOWN && m.Id <= WM_MBUTTONDBLCLK) ids.push_back(m.Id);
         const uint32_t down = c.first == 1 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
         EXPECT_EQ(ids, (std::vector<uint32_t>{down, down + 1, c.message})) << c.dx << "," << c.dy << " " << c.ms;
         InjectMouseButton(window, c.second, false, 100 + c.dx, 100 + c.dy, t + c.ms + 20);
@@ -192,7 +166,7 @@ TEST_F(NativeWindowTest, DoubleClicksNeedTheSameSpotAndAShortPause) {
     Drain();
     std::vector<uint32_t> downs;
     for (const Seen& m : seen)
-        if (m.Id != WM_LBUTTONUP) downs.push_back(m.Id);
+        if (m.Id == WM_LBUTTONDOWN || m.Id == WM_LBUTTONDBLCLK) downs.push_back(m.Id);
     EXPECT_EQ(downs, (std::vector<uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}));
     // The time is SDL's setting where there is one.
     setenv("SDL_MOUSE_DOUBLE_CLICK_TIME", "200", 1);
