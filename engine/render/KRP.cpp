@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -95,8 +96,10 @@ public:
         }
     }
 
-    void Stage(KRPLayerPOT* layer, KRPLayerPOT::KRPBar* bar, GLenum pixelFormat, uint32_t internalFormat, int bytes,
+    void Stage(KRPLayerPOT* layer, KRPLayerPOT::KRPBar* bar, vyx::ColorType type, uint32_t internalFormat,
                const uint8_t* piece, int pieceWidth, int pieceHeight) {
+        const GLenum pixelFormat = ColorTypeGLFormat[type];
+        const int bytes = ColorTypeBytes[type];
         if (std::find(layers.begin(), layers.end(), layer) == layers.end()) layers.push_back(layer);
         Cell c;
         c.layer = layer;
@@ -108,6 +111,7 @@ public:
         c.h = bar->Height + 2;
         c.pixels.resize(size_t(c.w) * size_t(c.h) * size_t(bytes));
         FillCell(c.pixels.data(), piece, pieceWidth, pieceHeight, bar->Width, bar->Height, bytes);
+        Ink(c, type);
         cells.push_back(std::move(c));
     }
 
@@ -132,10 +136,85 @@ private:
         int w = 0, h = 0;
         std::vector<uint8_t> pixels;
         int page = 0, x = 0, y = 0;
+        int blocksWide = 0, blocksHigh = 0;
+        std::vector<uint8_t> ink;
     };
     struct Page {
         int width = 0, height = 0;
     };
+
+    // The cells are looked at in blocks of Block x Block texels.
+    static constexpr int Block = 16;
+    // For each block of a cell: bit 1 when a texel of the block or next to it has alpha, bit 2 when one
+    // has colour (as the texture environment gives it: an alpha texture takes the layer's colour, a
+    // texture without alpha is opaque). A block without bit 1 changes nothing under a blend whose source
+    // factor is the source alpha (or zero with one minus the source alpha); without bit 2, nothing under
+    // one that adds the source colour or darkens by it.
+    static void Ink(Cell& c, vyx::ColorType type) {
+        const int bytes = c.bytes;
+        const bool hasAlpha = ColorTypeHasAlpha[type];
+        const bool colourFromLayer = type == ColorTypeAlpha;
+        const int colours = type == ColorTypeLuminance || type == ColorTypeLuminanceAlpha ? 1 : 3;
+        const int usedWidth = c.w - 2, usedHeight = c.h - 2;
+        c.blocksWide = (usedWidth + Block - 1) / Block;
+        c.blocksHigh = (usedHeight + Block - 1) / Block;
+        c.ink.assign(size_t(c.blocksWide) * size_t(c.blocksHigh), 0);
+        for (int by = 0; by < c.blocksHigh; ++by)
+            for (int bx = 0; bx < c.blocksWide; ++bx) {
+                uint8_t ink = uint8_t((hasAlpha ? 0 : 1) | (colourFromLayer ? 2 : 0));
+                // The block with one texel around it, in cell texels (the border is texel 0).
+                const int x0 = bx * Block, x1 = std::min(usedWidth + 1, bx * Block + Block + 1);
+                const int y0 = by * Block, y1 = std::min(usedHeight + 1, by * Block + Block + 1);
+                for (int y = y0; y <= y1 && ink != 3; ++y) {
+                    const uint8_t* p = &c.pixels[(size_t(y) * size_t(c.w) + size_t(x0)) * size_t(bytes)];
+                    for (int x = x0; x <= x1; ++x, p += bytes) {
+                        if (hasAlpha && p[bytes - 1]) ink |= 1;
+                        if (!colourFromLayer)
+                            for (int k = 0; k < colours; ++k)
+                                if (p[k]) ink |= 2;
+                    }
+                }
+                c.ink[size_t(by) * size_t(c.blocksWide) + size_t(bx)] = ink;
+            }
+    }
+
+    // Rectangles (left, top, width, height in the used part) that cover the blocks of the cell with all
+    // the ink bits of need: blocks in a row joined, rows with the same span joined.
+    static std::vector<std::array<int, 4>> Parts(const Cell& c, uint8_t need) {
+        const int usedWidth = c.w - 2, usedHeight = c.h - 2;
+        std::vector<std::array<int, 4>> done, open;
+        for (int by = 0; by < c.blocksHigh; ++by) {
+            std::vector<std::array<int, 4>> row;
+            for (int bx = 0; bx < c.blocksWide;) {
+                if ((c.ink[size_t(by) * size_t(c.blocksWide) + size_t(bx)] & need) != need) {
+                    ++bx;
+                    continue;
+                }
+                int end = bx;
+                while (end < c.blocksWide && (c.ink[size_t(by) * size_t(c.blocksWide) + size_t(end)] & need) == need)
+                    ++end;
+                const int top = by * Block, height = std::min(Block, usedHeight - top);
+                row.push_back({bx * Block, top, std::min(end * Block, usedWidth) - bx * Block, height});
+                bx = end;
+            }
+            std::vector<std::array<int, 4>> next;
+            for (std::array<int, 4>& r : row) {
+                auto same = std::find_if(open.begin(), open.end(),
+                                         [&r](const std::array<int, 4>& o) { return o[0] == r[0] && o[2] == r[2]; });
+                if (same != open.end()) {
+                    (*same)[3] += r[3];
+                    next.push_back(*same);
+                    open.erase(same);
+                } else {
+                    next.push_back(r);
+                }
+            }
+            done.insert(done.end(), open.begin(), open.end());
+            open.swap(next);
+        }
+        done.insert(done.end(), open.begin(), open.end());
+        return done;
+    }
 
     // Shelves of the cells (tallest first) on pages width wide and at most MaxSide high; false when a
     // cell is wider than the page.
@@ -226,34 +305,66 @@ void KRPPages::Finish() {
             c->bar->PageTop = c->y + 1;
         }
     }
-    cells.clear();
     textures.erase(std::remove(textures.begin(), textures.end(), nullptr), textures.end());
 
-    // Pieces whose page could not be made are not kept; then every piece's quad goes into one batch.
+    // Pieces whose page could not be made are not kept. Then the quads of every layer, from its last piece
+    // to its first, whole and in the parts each blend can change, go into one batch.
+    struct Quad {
+        const KRPLayerPOT::KRPBar* bar;
+        int left, top, width, height; // inside the piece
+    };
+    std::vector<const Cell*> cellOf;
+    std::vector<std::vector<Quad>> lists; // 4 for each layer
     int vertices = 0;
     for (KRPLayerPOT* layer : layers) {
         for (int i = int(layer->Bars.Count) - 1; i >= 0; --i)
             if (!layer->Bars.Items.Get()[i]->Texture) layer->Bars.Delete(i);
-        vertices += 4 * int(layer->Bars.Count);
+        for (int v = 0; v < 4; ++v) {
+            std::vector<Quad> list;
+            for (int i = int(layer->Bars.Count) - 1; i >= 0; --i) {
+                const KRPLayerPOT::KRPBar* bar = layer->Bars.Items.Get()[i];
+                const Cell* cell = nullptr;
+                for (const Cell& c : cells)
+                    if (c.bar == bar) cell = &c;
+                if (v == 0 || !cell) {
+                    list.push_back({bar, 0, 0, bar->Width, bar->Height});
+                    continue;
+                }
+                for (const std::array<int, 4>& r : Parts(*cell, uint8_t(v)))
+                    list.push_back({bar, r[0], r[1], r[2], r[3]});
+            }
+            vertices += 4 * int(list.size());
+            lists.push_back(std::move(list));
+        }
     }
+    cells.clear();
     if (vertices == 0) return;
     quads = new DrawArray(GL_STATIC_DRAW, GL_QUADS, vertices, DrawTexturedQuad);
     quads->Lock(GL_WRITE_ONLY);
     if (quads->WriteState() != 1) return; // the map failed (logged): the layers draw piece by piece
     int at = 0;
+    size_t list = 0;
     for (KRPLayerPOT* layer : layers) {
-        layer->pageFirst = at;
         layer->pageQuads = quads;
-        for (int i = 0; i < int(layer->Bars.Count); ++i, at += 4) {
-            const KRPLayerPOT::KRPBar* bar = layer->Bars.Items.Get()[i];
-            if (bar->SharedTexture) {
+        layer->trimmed = true;
+        for (int v = 0; v < 4; ++v, ++list) {
+            layer->pageRuns[v].clear();
+            for (const Quad& q : lists[list]) {
+                const KRPLayerPOT::KRPBar* bar = q.bar;
+                if (layer->pageRuns[v].empty() || layer->pageRuns[v].back().Texture != bar->Texture)
+                    layer->pageRuns[v].push_back({bar->Texture, at, 0});
+                layer->pageRuns[v].back().Count += 4;
+                at += 4;
                 const float w = float(int(bar->Texture->Width)), h = float(int(bar->Texture->Height));
-                quads->TexCoords()->WriteRect(float(bar->PageLeft) / w, float(bar->PageTop) / h, float(bar->Width) / w,
-                                              float(bar->Height) / h);
-            } else {
-                quads->TexCoords()->WriteRect(0.0f, 0.0f, float(bar->U), float(bar->V));
+                if (bar->SharedTexture)
+                    quads->TexCoords()->WriteRect(float(bar->PageLeft + q.left) / w, float(bar->PageTop + q.top) / h,
+                                                  float(q.width) / w, float(q.height) / h);
+                else
+                    quads->TexCoords()->WriteRect(float(q.left) / w, float(q.top) / h, float(q.width) / w,
+                                                  float(q.height) / h);
+                quads->Vertices()->WriteRect(float(bar->Left + q.left), float(bar->Top + q.top), float(q.width),
+                                             float(q.height));
             }
-            quads->Vertices()->WriteRect(float(bar->Left), float(bar->Top), float(bar->Width), float(bar->Height));
         }
     }
     quads->End();
@@ -291,6 +402,8 @@ void KRPLayerPOT::Clear() {
     if (pages) pages->Forget(this);
     Bars.Clear();
     pageQuads = nullptr; // the picture's batch stays with the picture
+    for (auto& runs : pageRuns)
+        runs.clear();
 }
 
 bool KRPLayerPOT::CreateFromPixels(vyx::ColorType ct, uint32_t internalFormat, const void* pixelData, bool mipmaps) {
@@ -335,7 +448,7 @@ bool KRPLayerPOT::CreateFromPixels(vyx::ColorType ct, uint32_t internalFormat, c
                 bar->TexCoords[k][0] = coords[k][0], bar->TexCoords[k][1] = coords[k][1];
             if (pages && bar->Width + 2 <= KRPPages::MaxSide() && bar->Height + 2 <= KRPPages::MaxSide()) {
                 bar->SharedTexture = true;
-                pages->Stage(this, bar, ColorTypeGLFormat[ct], internalFormat, bytes, scratch.data(), pw, ph);
+                pages->Stage(this, bar, ct, internalFormat, scratch.data(), pw, ph);
                 Bars.Add(bar);
                 continue;
             }
@@ -357,6 +470,7 @@ void KRPLayerPOT::ChangePixels(vyx::ColorType ct, const void* pixelData) {
     if (!pixelData || PictureBytes(width, height, ct) < 0) return;
     const int bytes = ColorTypeBytes[ct];
     std::vector<uint8_t> scratch;
+    trimmed = false; // the parts were cut for the old pixels
     KRPBar** bars = Bars.Items;
     for (int i = int(Bars.Count) - 1; i >= 0; --i) {
         KRPBar* bar = bars[i];
@@ -388,7 +502,10 @@ void KRPLayerPOT::Draw(double x, double y, double sx, double sy) {
     if (sx != 1 || sy != 1) glScaled(sx, sy, 1);
     if (left != 0 || top != 0) glTranslated(left, top, 0);
     if (pageQuads) {
-        DrawRuns();
+        for (const PageRun& run : pageRuns[RunsFor()]) {
+            run.Texture->Bind();
+            pageQuads->Draw(run.First, run.Count);
+        }
     } else {
         KRPBar** bars = Bars.Items;
         for (int i = int(Bars.Count) - 1; i >= 0; --i) {
@@ -399,18 +516,18 @@ void KRPLayerPOT::Draw(double x, double y, double sx, double sy) {
     PopMatrix(GL_MODELVIEW);
 }
 
-// The pieces from the last to the first, each run of pieces on one texture in one call.
-void KRPLayerPOT::DrawRuns() {
-    KRPBar** bars = Bars.Items;
-    for (int i = int(Bars.Count) - 1; i >= 0;) {
-        Texture2D* texture = bars[i]->Texture;
-        int j = i;
-        while (j > 0 && bars[j - 1]->Texture == texture)
-            --j;
-        texture->Bind();
-        pageQuads->Draw(pageFirst + 4 * j, 4 * (i - j + 1));
-        i = j - 1;
-    }
+// The quads to draw: where the blend leaves the target as it is for clear or black texels, only the parts
+// of the pieces that hold others.
+int KRPLayerPOT::RunsFor() const {
+    if (!trimmed || !Blend.Enabled) return 0;
+    const GLenum source = Blend.Source, destination = Blend.Destination;
+    if ((source == GL_SRC_ALPHA && destination == GL_ONE_MINUS_SRC_ALPHA) ||
+        (source == GL_ZERO && destination == GL_ONE_MINUS_SRC_ALPHA))
+        return 1;
+    if ((source == GL_ZERO && destination == GL_ONE_MINUS_SRC_COLOR) || (source == GL_ONE && destination == GL_ONE))
+        return 2;
+    if (source == GL_SRC_ALPHA && destination == GL_ONE) return 3;
+    return 0;
 }
 
 bool KRPLayerPOT::DrawQuad(const float q[8]) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/ObjectList.h"
 #include "foundation/Property.h"
@@ -115,11 +116,18 @@ public:
 private:
     friend class KRP;
     friend class KRPPages;
-    // The picture's pages while it loads; the pieces' quads in the picture's batch once it has loaded.
+    // The picture's pages while it loads; the pieces' quads in the picture's batch once it has loaded:
+    // runs of quads on one texture, for the whole pieces (0) and for the parts that a blend can change
+    // (1 where the alpha is not zero, 2 where the colour is not black, 3 where neither is).
+    struct PageRun {
+        Texture2D* Texture;
+        int First, Count;
+    };
     KRPPages* pages = nullptr;
     DrawArray* pageQuads = nullptr;
-    int pageFirst = 0;
-    void DrawRuns();
+    std::vector<PageRun> pageRuns[4];
+    bool trimmed = false; // the parts still match the pixels
+    int RunsFor() const;
 };
 
 class KRP : public DataObject {

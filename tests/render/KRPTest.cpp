@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -224,8 +225,9 @@ TEST_F(KRPTest, PieceGridAndTransparentPieces) {
 }
 
 // Loaded with mipmaps, the pieces of a picture share pages; drawn at fractions of a pixel, scaled up and
-// down and mapped onto a turned quad, with linear filtering reading across every piece edge, they give
-// the pixels of the same picture whose pieces have textures of their own, also after new pixels.
+// down and mapped onto a turned quad, with linear filtering reading across every piece edge and every
+// edge of the clear and black parts left out under their blends, they give the pixels of the same
+// picture whose pieces have textures of their own, also after new pixels.
 TEST_F(KRPTest, PiecesOnSharedPagesDrawAsPiecesWithTheirOwnTextures) {
     auto pattern = [](const char16_t* name, int left, int top, int w, int h, uint8_t type, int seed) {
         KrpLayerPicture layer = Solid(name, left, top, w, h, type, std::vector<uint8_t>(ColorTypeBytes[type], 0));
@@ -243,8 +245,29 @@ TEST_F(KRPTest, PiecesOnSharedPagesDrawAsPiecesWithTheirOwnTextures) {
     lite.Blend = "lite";
     KrpLayerPicture faded = pattern(u"faded", 0, 60, 20, 9, 1, 9);
     faded.Opacity = 200;
-    source.Layers = {pattern(u"rgb", 3, 2, 70, 37, 3, 1), pattern(u"rgba", 10, 5, 70, 70, 4, 5), lite, faded,
-                     Solid(u"clear", 0, 0, 6, 6, 4, {9, 9, 9, 0})};
+    // Layers with clear or black parts beside inked ones, which a blend leaves as they are.
+    // Clear or black parts that meet inked ones on the edges of the blocks in which they are left out.
+    KrpLayerPicture half = pattern(u"half", 30, 30, 48, 40, 4, 11);
+    KrpLayerPicture corner = pattern(u"corner", 20, 25, 60, 50, 3, 13);
+    corner.Blend = "lite";
+    KrpLayerPicture side = pattern(u"side", 45, 35, 40, 40, 3, 17);
+    side.Blend = "dark";
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 60; ++x) {
+            if (x < 48 && y < 40 && (x >= 16 || y >= 32)) half.Pixels[size_t(y * 48 + x) * 4 + 3] = 0;
+            for (int k = 0; k < 3; ++k) {
+                if (x >= 16 && y >= 16) corner.Pixels[size_t(y * 60 + x) * 3 + size_t(k)] = 0;
+                if (x < 32 && y < 40) side.Pixels[size_t(y * 40 + x) * 3 + size_t(k)] = 0;
+            }
+        }
+    source.Layers = {pattern(u"rgb", 3, 2, 70, 37, 3, 1),
+                     pattern(u"rgba", 10, 5, 70, 70, 4, 5),
+                     lite,
+                     faded,
+                     Solid(u"clear", 0, 0, 6, 6, 4, {9, 9, 9, 0}),
+                     half,
+                     corner,
+                     side};
     KRP own, paged;
     ASSERT_TRUE(Load(own, source, 0, false));
     ASSERT_TRUE(Load(paged, source, 0, true));
@@ -256,11 +279,11 @@ TEST_F(KRPTest, PiecesOnSharedPagesDrawAsPiecesWithTheirOwnTextures) {
     }
     EXPECT_EQ(int(Pot(paged, 4)->Bars.Count), 0);
 
-    auto frame = []() {
-        std::vector<uint8_t> pixels(size_t(W) * H * 4);
+    auto frame = []() { // the colours shown (the target's alpha is never shown)
+        std::vector<uint8_t> pixels(size_t(W) * H * 3);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
         glClear(GL_COLOR_BUFFER_BIT);
         return pixels;
     };
