@@ -501,15 +501,16 @@ void KRPLayerPOT::Draw(double x, double y, double sx, double sy) {
     if (x != 0 || y != 0) glTranslated(x, y, 0);
     if (sx != 1 || sy != 1) glScaled(sx, sy, 1);
     if (left != 0 || top != 0) glTranslated(left, top, 0);
+    const bool exact = WholePixelMapping();
     if (pageQuads) {
         for (const PageRun& run : pageRuns[RunsFor()]) {
-            run.Texture->Bind();
+            exact ? run.Texture->BindTexelExact() : run.Texture->Bind();
             pageQuads->Draw(run.First, run.Count);
         }
     } else {
         KRPBar** bars = Bars.Items;
         for (int i = int(Bars.Count) - 1; i >= 0; --i) {
-            bars[i]->Texture->Bind();
+            exact ? bars[i]->Texture->BindTexelExact() : bars[i]->Texture->Bind();
             DrawQuadBatch(bars[i]->Texture->quad);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <GL/glu.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,17 +29,51 @@ bool autoMipmapDecided = false;
 
 // The state cache's texture forms read the texture's name and target.
 void BindTextureUnit(int unit, Texture* texture) {
-    if (!texture)
+    if (!texture) {
         BindTextureUnit(unit, GLenum(0), GLuint(0));
-    else
-        BindTextureUnit(unit, GLenum(texture->Target), GLuint(texture->GLName));
+        return;
+    }
+    BindTextureUnit(unit, GLenum(texture->Target), GLuint(texture->GLName));
+    if (texture->texelExact) {
+        SetActiveTextureUnit(unit);
+        texture->RestoreFilters();
+    }
 }
 
 void BindTexture(Texture* texture) {
-    if (!texture)
+    if (!texture) {
         BindTexture(GLenum(0), GLuint(0));
-    else
-        BindTexture(GLenum(texture->Target), GLuint(texture->GLName));
+        return;
+    }
+    BindTexture(GLenum(texture->Target), GLuint(texture->GLName));
+    if (texture->texelExact) texture->RestoreFilters();
+}
+
+bool WholePixelMapping() {
+    GLdouble m[16], p[16], t[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    glGetDoublev(GL_PROJECTION_MATRIX, p);
+    glGetDoublev(GL_TEXTURE_MATRIX, t);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    for (int i = 0; i < 16; ++i)
+        if (t[i] != (i % 5 == 0 ? 1.0 : 0.0)) return false;
+    // Projection x modelview (column-major), at a row and column.
+    auto at = [&](int row, int column) {
+        double sum = 0;
+        for (int k = 0; k < 4; ++k)
+            sum += p[k * 4 + row] * m[column * 4 + k];
+        return sum;
+    };
+    auto near = [](double a, double b) { return std::fabs(a - b) < 1e-4; };
+    // A point (x, y, 0, 1) keeps w = 1 and lands on x' = xx x + xy y + ox, y' = yx x + yy y + oy.
+    if (!near(at(3, 0), 0) || !near(at(3, 1), 0) || !near(at(3, 3), 1)) return false;
+    const double halfWidth = viewport[2] / 2.0, halfHeight = viewport[3] / 2.0;
+    const double xx = at(0, 0) * halfWidth, xy = at(0, 1) * halfWidth;
+    const double yx = at(1, 0) * halfHeight, yy = at(1, 1) * halfHeight;
+    const double ox = (at(0, 3) + 1) * halfWidth + viewport[0], oy = (at(1, 3) + 1) * halfHeight + viewport[1];
+    return near(std::fabs(xx), 1) && near(xy, 0) && near(yx, 0) && near(std::fabs(yy), 1) &&
+           near(ox, std::round(ox)) && near(oy, std::round(oy));
 }
 
 void DeleteTexture(Texture* texture) {
@@ -94,6 +129,20 @@ void Texture::SetAnisotropy(int a) {
 
 void Texture::Bind() {
     BindTexture(this);
+}
+
+void Texture::BindTexelExact() {
+    BindTexture(GLenum(target), GLuint(glName));
+    if (texelExact || glName == 0) return;
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    texelExact = true;
+}
+
+void Texture::RestoreFilters() {
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GLint(magFilter));
+    texelExact = false;
 }
 
 void Texture::Use() {

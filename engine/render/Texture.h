@@ -58,6 +58,12 @@ public:
     virtual void SetAnisotropy(int anisotropy);
     virtual void SetWrap(uint32_t wrap) = 0;
     virtual void Bind();
+    // Binds the texture for a draw that puts each texel on one whole pixel (WholePixelMapping, quads with
+    // whole corners and texel-aligned coordinates). Each texel is then sampled at its centre, where any
+    // filter gives the texel itself, so the texture samples its nearest texel: the same pixels, at a
+    // fraction of a software rasteriser's cost for linear filtering. Any other binding through the
+    // cache puts the texture's own filters back.
+    void BindTexelExact();
     // Bind, then the blend mode and the colour.
     virtual void Use();
     virtual void Delete();
@@ -77,6 +83,12 @@ protected:
     int mipLevels = 1;
 
 private:
+    friend void BindTexture(Texture* texture);
+    friend void BindTextureUnit(int unit, Texture* texture);
+    // The texture holds nearest filters for BindTexelExact; RestoreFilters gives it its own again.
+    bool texelExact = false;
+    void RestoreFilters();
+
     uint32_t GetGLName() const { return glName; }
     uint32_t GetTarget() const { return target; }
     int GetMipLevels() const { return mipLevels; }
@@ -168,5 +180,9 @@ private:
     int length = 0;
     int GetLength() const { return length; }
 };
+
+// True when the current matrices and viewport put x and y of object space on window pixels one to one
+// (no scale or turn), offset by whole pixels, with no texture matrix.
+bool WholePixelMapping();
 
 } // namespace vyx

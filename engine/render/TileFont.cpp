@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     void Add(const TileObject* tile, float x, float y, float sx, float sy) {
         const float r = x + float(tile->Width) * sx, b = y + float(tile->Height) * sy;
         const float u = tile->U + tile->UW, v = tile->V + tile->VH;
+        whole = whole && x == std::floor(x) && y == std::floor(y) && r == std::floor(r) && b == std::floor(b) &&
+                sx == 1 && sy == 1;
         const float at[8] = {x, y, r, y, r, b, x, b};
         const float uv[8] = {tile->U, tile->V, u, tile->V, u, v, tile->U, v};
         vertices.insert(vertices.end(), at, at + 8);
@@ -36,11 +39,19 @@ public:
     // Draws what waits: the atlas texture used once (its blend and colour), then every quad.
     void Flush() {
         if (vertices.empty() || !atlas || !atlas->GetTexture()) return;
-        atlas->GetTexture()->Use();
+        Texture2D* texture = atlas->GetTexture();
+        if (whole && WholePixelMapping()) { // as Use, without putting the linear filters back in between
+            texture->BindTexelExact();
+            SetBlend(texture->Blend);
+            glColor4fv(texture->Color);
+        } else {
+            texture->Use();
+        }
         DrawClientArrays(GL_QUADS, vertices.data(), coords.data(), nullptr, nullptr, DrawVertex2f | DrawTexCoord2f,
                          int(vertices.size() / 2));
         vertices.clear();
         coords.clear();
+        whole = true;
     }
 
     bool Empty() const { return vertices.empty(); }
@@ -48,6 +59,7 @@ public:
 private:
     TileData* atlas;
     std::vector<float> vertices, coords;
+    bool whole = true; // every corner on a whole unit, unscaled
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // Layered pictures drawn and read back: a composition of raw and ZOL layers at offsets with each kind
 // of blend word, opacity and hidden layers; pieces that meet without a seam under a lowered texture
 // size; the piece grid and its transparent pieces; pieces on shared pages drawing as pieces with their
-// own textures; colour, lookups and damaged trees.
+// own textures; scaled draws after draws in place; colour, lookups and damaged trees.
 #include <GL/glew.h>
 
 #include <gtest/gtest.h>
@@ -326,6 +326,35 @@ TEST_F(KRPTest, PiecesOnSharedPagesDrawAsPiecesWithTheirOwnTextures) {
         Pot(*picture, 1)->ChangePixels(ColorTypeRGBA, changed.Pixels.data());
     compare("new pixels");
     EXPECT_EQ(CachedMatrixDepth(GL_MODELVIEW), 0);
+}
+
+// A draw in place samples the nearest texels; the scaled draws after it filter as the ones before it.
+TEST_F(KRPTest, ScaledDrawsAfterDrawsInPlaceFilterAsBefore) {
+    KrpPicture source;
+    source.Width = 60;
+    source.Height = 50;
+    KrpLayerPicture layer = Solid(u"noise", 4, 3, 50, 40, 4, {0, 0, 0, 0});
+    for (size_t i = 0; i < layer.Pixels.size(); ++i)
+        layer.Pixels[i] = uint8_t(i * 97 + (i >> 5) * 31);
+    source.Layers = {layer};
+    auto frame = []() {
+        std::vector<uint8_t> pixels(size_t(W) * H * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glClear(GL_COLOR_BUFFER_BIT);
+        return pixels;
+    };
+    for (bool pages : {false, true}) {
+        KRP picture;
+        ASSERT_TRUE(Load(picture, source, 0, pages));
+        glClear(GL_COLOR_BUFFER_BIT);
+        picture.Draw(3.5, 2.25, 1.7, 1.3);
+        const std::vector<uint8_t> before = frame();
+        picture.Draw(0, 0, 1, 1);
+        frame();
+        picture.Draw(3.5, 2.25, 1.7, 1.3);
+        EXPECT_TRUE(frame() == before) << (pages ? "pages" : "own textures");
+    }
 }
 
 TEST_F(KRPTest, ColorLookupsAndEmptyPictures) {
