@@ -14,6 +14,8 @@
 //   them); the texture is bound and the blending set only when they change.
 #include "GameScene.h"
 
+#include "FrameCompare.h"
+
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -665,26 +667,16 @@ int HandDraws(Stage& stage, Screen screen) {
     return stage.Hand->Draws();
 }
 
-std::vector<unsigned char> ReadFrame() {
-    std::vector<unsigned char> pixels(size_t(Width) * Height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
 int LargestDifference(Stage& stage, Screen screen) {
     ResetCache();
     glClear(GL_COLOR_BUFFER_BIT);
     DrawGame(stage);
-    const std::vector<unsigned char> a = ReadFrame();
+    const std::vector<unsigned char> a = benchframe::ReadFrame(Width, Height);
     glClear(GL_COLOR_BUFFER_BIT);
     DrawHand(stage, screen);
-    const std::vector<unsigned char> b = ReadFrame();
+    const std::vector<unsigned char> b = benchframe::ReadFrame(Width, Height);
     ResetCache();
-    int largest = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
-    return largest;
+    return benchframe::LargestDifference(a, b);
 }
 
 } // namespace gamescene

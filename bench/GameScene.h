@@ -34,8 +34,6 @@ void ResetCache();
 int HandTextures(Stage& stage);
 int HandDraws(Stage& stage, Screen screen);
 
-// The frame buffer's colour channels, bottom row first.
-std::vector<unsigned char> ReadFrame();
 // The largest difference of one colour channel between the two ways of drawing the shown screen, each
 // on a cleared frame buffer (the game first); leaves the cache reset.
 int LargestDifference(Stage& stage, Screen screen);

@@ -35,8 +35,6 @@ void DrawPlainFrame(Stage& stage);
 // The plain frame sets OpenGL state behind the state cache: this sets the known state again.
 void ResetCache();
 
-// The frame buffer's colour channels, bottom row first.
-std::vector<unsigned char> ReadFrame();
 // The largest difference of one colour channel between the two frames, each drawn on a cleared frame
 // buffer; leaves the cache reset.
 int LargestDifference(Stage& stage);
